@@ -1,0 +1,100 @@
+// Latency of the SQLite store: a committed setInt and a getInt, one call at a time as the game makes them.
+// Each call is timed on its own so that the median and the tail (checkpoints) show, not just the mean.
+
+#include "platform/store/Store.h"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kKeys = 1000;
+
+/// A store in a fresh folder under the temp dir (TMPDIR), removed afterwards.
+class ScratchStore {
+public:
+  ScratchStore() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dw-bench-store-XXXXXX").string();
+    if (mkdtemp(pattern.data())) {
+      folder_ = pattern;
+      store_ = dw::openSqliteStore(folder_ + "/save.db");
+    }
+  }
+  ~ScratchStore() {
+    store_.reset();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  dw::Store* get() const { return store_.get(); }
+
+private:
+  std::string folder_;
+  std::unique_ptr<dw::Store> store_;
+};
+
+std::vector<std::string> makeKeys() {
+  std::vector<std::string> keys;
+  for (int i = 0; i < kKeys; ++i) keys.push_back("InventoryItem_" + std::to_string(i) + "_Player");
+  return keys;
+}
+
+/// Reports the median and 99th percentile of the per-call samples, in microseconds.
+void reportPercentiles(benchmark::State& state, std::vector<double>& samplesUs) {
+  if (samplesUs.empty()) return;
+  const auto at = [&](double q) {
+    const auto nth = samplesUs.begin() + std::ptrdiff_t(q * double(samplesUs.size() - 1));
+    std::nth_element(samplesUs.begin(), nth, samplesUs.end());
+    return *nth;
+  };
+  state.counters["median_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+}
+
+template <class Call>
+void timeEachCall(benchmark::State& state, Call call) {
+  std::vector<double> samplesUs;
+  samplesUs.reserve(1 << 20);
+  int i = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    call(i);
+    const auto end = std::chrono::steady_clock::now();
+    samplesUs.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    i = (i + 1) % kKeys;
+  }
+  reportPercentiles(state, samplesUs);
+}
+
+void BM_SqliteSetInt(benchmark::State& state) {
+  ScratchStore scratch;
+  dw::Store* store = scratch.get();
+  if (!store) return state.SkipWithError("cannot open a store in the temp dir");
+  const auto keys = makeKeys();
+  int value = 0;
+  timeEachCall(state, [&](int i) {
+    if (!store->setInt(keys[size_t(i)], ++value)) state.SkipWithError("setInt failed");
+  });
+}
+BENCHMARK(BM_SqliteSetInt)->MinTime(2.0);
+
+void BM_SqliteGetInt(benchmark::State& state) {
+  ScratchStore scratch;
+  dw::Store* store = scratch.get();
+  if (!store) return state.SkipWithError("cannot open a store in the temp dir");
+  const auto keys = makeKeys();
+  for (int i = 0; i < kKeys; ++i) store->setInt(keys[size_t(i)], i);
+  int sum = 0;
+  timeEachCall(state, [&](int i) { sum += store->getInt(keys[size_t(i)]); });
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_SqliteGetInt)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,40 @@
+# A room is one folder of sources. Layers (platform, sdk, game) are shared libraries built from their
+# rooms: components register their types from static initialisers, which a shared library always
+# runs (a static archive would drop the objects nobody references).
+
+# dw_layer(<target> DIRS <dir>... [LIBS <lib>...])
+function(dw_layer target)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB room_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND sources ${room_sources})
+  endforeach()
+  add_library(${target} SHARED ${sources})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  target_compile_definitions(${target} PUBLIC DW_ASSETS_DIR="${DW_ASSETS_DIR}")
+endfunction()
+
+# dw_link_layers(<target> <layer>...)
+function(dw_link_layers target)
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()
+
+# dw_test_room(<name> DIRS <dir>... LAYERS <layer>...): one GoogleTest executable per room of tests.
+function(dw_test_room name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LAYERS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB room_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND sources ${room_sources})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  dw_link_layers(${name} ${ARG_LAYERS})
+  target_link_libraries(${name} PRIVATE dw_testing GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "DRIFTWOOD_ASSETS=${DW_ASSETS_DIR};DRIFTWOOD_BIN=$<TARGET_FILE:driftwood>")
+endfunction()

@@ -1,0 +1,74 @@
+#include "platform/assets/Resources.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace dw {
+
+namespace {
+std::filesystem::path& rootOverride() {
+  static std::filesystem::path root;
+  return root;
+}
+}  // namespace
+
+std::filesystem::path Resources::assetsRoot() {
+  if (!rootOverride().empty()) return rootOverride();
+  if (const char* env = std::getenv("DRIFTWOOD_ASSETS"); env && *env) return env;
+  return DW_ASSETS_DIR;
+}
+
+void Resources::setAssetsRoot(const std::filesystem::path& root) { rootOverride() = root; }
+
+std::filesystem::path Resources::find(const std::string& resourcePath, std::initializer_list<const char*> extensions) {
+  // Resource paths never leave the resources folder.
+  if (resourcePath.empty() || resourcePath.find("..") != std::string::npos || resourcePath.front() == '/') return {};
+  const auto base = assetsRoot() / "Resources" / resourcePath;
+  for (const char* ext : extensions) {
+    auto file = base;
+    file += ext;
+    if (std::filesystem::is_regular_file(file)) return file;
+  }
+  return {};
+}
+
+std::vector<std::string> Resources::list(const std::string& folder, std::initializer_list<const char*> extensions) {
+  std::vector<std::string> out;
+  if (folder.find("..") != std::string::npos) return out;
+  const auto dir = assetsRoot() / "Resources" / folder;
+  std::error_code ec;
+  for (auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string ext = entry.path().extension().string();
+    if (std::none_of(extensions.begin(), extensions.end(), [&](const char* e) { return ext == e; })) continue;
+    out.push_back((std::filesystem::path(folder) / entry.path().stem()).generic_string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::mutex& Resources::mutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>>& Resources::cache() {
+  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> c;
+  return c;
+}
+
+Json readJsonFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw LoadError(file.string() + ": cannot read the file");
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return Json::parse(text.str());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw LoadError(file.string() + ": malformed JSON: " + e.what());
+  }
+}
+
+}  // namespace dw

@@ -1,0 +1,454 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/log/Log.h"
+#include "platform/store/Store.h"
+
+namespace dw {
+
+namespace {
+Engine* currentEngine = nullptr;
+
+Engine::SceneLoader& sceneLoader() {
+  static Engine::SceneLoader loader;
+  return loader;
+}
+}  // namespace
+
+template <class Fn>
+void Engine::guarded(Component& c, const char* what, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    logError(std::string(what) + " of " + c.typeName() + " on '" + c.gameObject().path() + "' failed: " + e.what());
+  }
+}
+
+Engine::Engine(uint64_t seed)
+    : random_(seed), routines_(std::make_unique<RoutineScheduler>(time_)) {
+  persistentOwner_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+  persistent_ = persistentOwner_.get();
+  previousCurrent_ = currentEngine;
+  currentEngine = this;
+}
+
+Engine::~Engine() {
+  inFrame_ = false;
+  pendingLoads_.clear();
+  for (auto& scene : scenes_)
+    while (!scene->roots_.empty()) destroyNow(*scene->roots_.back());
+  while (!persistent_->roots_.empty()) destroyNow(*persistent_->roots_.back());
+  scenes_.clear();
+  persistentOwner_.reset();
+  services_.clear();
+  routines_.reset();
+  if (currentEngine == this) currentEngine = previousCurrent_;
+}
+
+Engine* Engine::current() { return currentEngine; }
+
+Store& Engine::store() {
+  if (!store_) {
+    ownedStore_ = makeMemoryStore();
+    store_ = ownedStore_.get();
+  }
+  return *store_;
+}
+
+// --- scenes ---
+
+Scene& Engine::createScene(const std::string& name, const std::string& path) {
+  scenes_.push_back(std::make_unique<Scene>(*this, name, path));
+  markStructureChanged();
+  return *scenes_.back();
+}
+
+Scene& Engine::activeScene() {
+  if (scenes_.empty()) return createScene("Untitled");
+  return *scenes_.back();
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+  GameObject& root = [&]() -> GameObject& {
+    GameObject* r = &object;
+    while (r->parent()) r = r->parent();
+    return *r;
+  }();
+  if (&root.scene() == persistent_) return;
+  auto& roots = root.scene_->roots_;
+  auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == &root; });
+  if (it == roots.end()) return;
+  std::unique_ptr<GameObject> moved = std::move(*it);
+  roots.erase(it);
+  moved->setSceneRecursive(*persistent_);
+  persistent_->roots_.push_back(std::move(moved));
+  markStructureChanged();
+}
+
+void Engine::unloadScene(Scene& scene) {
+  while (!scene.roots_.empty()) destroyNow(*scene.roots_.back());
+  std::erase_if(scenes_, [&](auto& s) { return s.get() == &scene; });
+  markStructureChanged();
+}
+
+void Engine::setSceneLoader(SceneLoader loader) { sceneLoader() = std::move(loader); }
+
+void Engine::loadScene(const std::string& path, SceneLoadMode mode) {
+  if (inFrame_)
+    pendingLoads_.push_back({path, mode});
+  else
+    doLoad(path, mode);
+}
+
+void Engine::applyPendingLoads() {
+  auto loads = std::move(pendingLoads_);
+  pendingLoads_.clear();
+  for (auto& load : loads) doLoad(load.path, load.mode);
+}
+
+void Engine::doLoad(const std::string& path, SceneLoadMode mode) {
+  if (mode == SceneLoadMode::Single) {
+    for (auto& scene : scenes_)
+      while (!scene->roots_.empty()) destroyNow(*scene->roots_.back());
+    scenes_.clear();
+    markStructureChanged();
+  }
+  if (!sceneLoader()) {
+    logError("No scene loader is installed; cannot load '" + path + "'");
+    sceneLoadFailed_ = true;
+    return;
+  }
+  if (!sceneLoader()(*this, path)) sceneLoadFailed_ = true;
+}
+
+// --- frame loop ---
+
+void Engine::runPhase(FramePhase phase) {
+  if (services_.empty()) return;
+  std::vector<EngineService*> ordered;
+  for (auto& s : services_) ordered.push_back(s.service.get());
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](EngineService* a, EngineService* b) { return a->phaseOrder() < b->phaseOrder(); });
+  for (EngineService* s : ordered) {
+    try {
+      s->onPhase(phase);
+    } catch (const std::exception& e) {
+      logError(std::string("Engine service failed: ") + e.what());
+    }
+  }
+}
+
+void Engine::frame(double realDeltaSeconds) {
+  Engine* outer = currentEngine;
+  currentEngine = this;
+  inFrame_ = true;
+  Time& t = time_;
+  ++t.frameCount_;
+  t.unscaledDeltaTime_ = realDeltaSeconds;
+  t.unscaledTime_ += realDeltaSeconds;
+  const double dt = std::min(realDeltaSeconds, t.maximumDeltaTime) * std::max(t.timeScale, 0.0);
+  t.deltaTime_ = dt;
+
+  runPhase(FramePhase::Input);
+
+  t.accumulator_ += dt;
+  while (t.fixedDeltaTime > 0 && t.accumulator_ + 1e-9 >= t.fixedDeltaTime) {
+    t.accumulator_ -= t.fixedDeltaTime;
+    t.fixedTime_ += t.fixedDeltaTime;
+    t.inFixedStep_ = true;
+    routines_->beginFixedStep();
+    flushStarts();
+    rebuildDispatch();
+    dispatch(fixedUpdaters_, &Component::fixedUpdate);
+    routines_->resumeFixedStep();
+    runPhase(FramePhase::PhysicsStep);
+    t.inFixedStep_ = false;
+  }
+  t.time_ += dt;
+
+  flushStarts();
+  rebuildDispatch();
+  dispatch(updaters_, &Component::update);
+  routines_->resumeFrame();
+  runDelayedDestroys();
+  runPhase(FramePhase::Tweens);
+  runPhase(FramePhase::Animation);
+  rebuildDispatch();
+  dispatch(lateUpdaters_, &Component::lateUpdate);
+  runPhase(FramePhase::Render);
+  routines_->resumeEndOfFrame();
+  sweepDestroyed();
+  inFrame_ = false;
+  applyPendingLoads();
+  currentEngine = outer ? outer : this;
+}
+
+void Engine::runFrames(int frames, double frameSeconds) {
+  for (int i = 0; i < frames && !quitRequested_; ++i) frame(frameSeconds);
+}
+
+void Engine::runFor(double gameSeconds, double frameSeconds) {
+  const double end = time_.time() + gameSeconds - 1e-9;
+  while (time_.time() < end && !quitRequested_) {
+    if (time_.timeScale <= 0) {  // frozen game time: count real time instead
+      const double realEnd = time_.unscaledTime() + (end - time_.time());
+      while (time_.unscaledTime() < realEnd && time_.timeScale <= 0 && !quitRequested_) frame(frameSeconds);
+      continue;
+    }
+    frame(frameSeconds);
+  }
+}
+
+void Engine::flushStarts() {
+  while (!pendingStarts_.empty()) {
+    auto batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (auto& ref : batch) {
+      Component* c = ref.get();
+      if (!c || c->started_ || !c->callbackEnabled_ || c->destroyPending_) continue;
+      c->started_ = true;
+      guarded(*c, "start", [c] { c->start(); });
+    }
+  }
+}
+
+void Engine::rebuildDispatch() {
+  if (dispatchVersion_ == structureVersion_) return;
+  dispatchVersion_ = structureVersion_;
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
+  forEachObject([&](GameObject& o) {
+    for (auto& c : o.components_) {
+      if (c->callbacks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(c.get());
+      if (c->callbacks_ & Component::kUpdate) updaters_.push_back(c.get());
+      if (c->callbacks_ & Component::kLateUpdate) lateUpdaters_.push_back(c.get());
+    }
+  });
+  auto byOrder = [](Component* a, Component* b) { return a->executionOrder_ < b->executionOrder_; };
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::stable_sort(list->begin(), list->end(), byOrder);
+}
+
+void Engine::dispatch(std::vector<Component*>& list, void (Component::*callback)()) {
+  // The list is a snapshot: components added now join at the next phase, and removal waits for the
+  // sweep, so every pointer here stays valid.
+  for (Component* c : list) {
+    if (!c->dispatchable()) continue;
+    try {
+      (c->*callback)();
+    } catch (const std::exception& e) {
+      logError("Callback of " + c->typeName() + " on '" + c->gameObject().path() + "' failed: " + e.what());
+    }
+  }
+}
+
+// --- activation ---
+
+void Engine::refreshActivation(GameObject& o, bool parentActive) {
+  const bool now = !o.constructing_ && o.activeSelf_ && parentActive;
+  if (now == o.activeInHierarchy_) return;
+  o.activeInHierarchy_ = now;
+  if (now) {
+    for (size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i) {
+      Component& c = *o.components_[i];
+      if (c.destroyPending_) continue;
+      if (!c.awoken_) {
+        c.awoken_ = true;
+        guarded(c, "awake", [&c] { c.awake(); });
+      }
+      if (c.enabled_ && o.activeInHierarchy_ && !c.callbackEnabled_) enableComponent(c);
+    }
+  } else {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      if (c.callbackEnabled_) disableComponent(c);
+      c.stopAllRoutines();
+    }
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i) refreshActivation(*o.children_[i], o.activeInHierarchy_);
+}
+
+void Engine::enableComponent(Component& c) {
+  c.callbackEnabled_ = true;
+  guarded(c, "onEnable", [&c] { c.onEnable(); });
+  if (!c.started_) queueStart(c);
+}
+
+void Engine::disableComponent(Component& c) {
+  c.callbackEnabled_ = false;
+  guarded(c, "onDisable", [&c] { c.onDisable(); });
+}
+
+void Engine::queueStart(Component& c) { pendingStarts_.push_back(Ref<Component>(&c)); }
+
+// --- removal ---
+
+void Engine::markDestroyPending(GameObject& o) {
+  o.destroyPending_ = true;
+  for (auto& c : o.components_) c->destroyPending_ = true;
+  for (auto& child : o.children_) markDestroyPending(*child);
+}
+
+void Engine::destroy(GameObject* object) {
+  if (!object || !object->alive() || object->destroyPending_) return;
+  markDestroyPending(*object);
+  pendingObjectDestroys_.push_back(Ref<GameObject>(object));
+  if (!inFrame_) sweepDestroyed();
+}
+
+void Engine::destroy(Component* component) {
+  if (!component || !component->alive() || component->destroyPending_) return;
+  component->destroyPending_ = true;
+  pendingComponentDestroys_.push_back(Ref<Component>(component));
+  if (!inFrame_) sweepDestroyed();
+}
+
+void Engine::destroy(GameObject* object, double delay) {
+  if (!object) return;
+  delayedDestroys_.push_back({Ref<GameObject>(object), time_.time() + delay});
+}
+
+void Engine::runDelayedDestroys() {
+  if (delayedDestroys_.empty()) return;
+  auto due = std::move(delayedDestroys_);
+  delayedDestroys_.clear();
+  for (auto& d : due) {
+    if (!d.object) continue;
+    if (time_.time() + 1e-9 >= d.at)
+      destroy(d.object.get());
+    else
+      delayedDestroys_.push_back(d);
+  }
+}
+
+void Engine::sweepDestroyed() {
+  while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+    auto components = std::move(pendingComponentDestroys_);
+    pendingComponentDestroys_.clear();
+    for (auto& ref : components)
+      if (Component* c = ref.get()) destroyNow(*c);
+    auto objects = std::move(pendingObjectDestroys_);
+    pendingObjectDestroys_.clear();
+    for (auto& ref : objects)
+      if (GameObject* o = ref.get()) destroyNow(*o);
+  }
+}
+
+void Engine::destroyNow(Component& c) {
+  c.destroyPending_ = true;
+  if (c.callbackEnabled_) disableComponent(c);
+  c.stopAllRoutines();
+  if (c.awoken_) guarded(c, "onDestroy", [&c] { c.onDestroy(); });
+  c.expireLife();
+  auto& list = c.owner_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+  markStructureChanged();
+  if (it != list.end()) {
+    auto doomed = std::move(*it);
+    list.erase(it);
+  }
+}
+
+void Engine::destroyNow(GameObject& o) {
+  markDestroyPending(o);
+  std::function<void(GameObject&)> disable = [&](GameObject& g) {
+    for (size_t i = 0; i < g.components_.size(); ++i) {
+      Component& c = *g.components_[i];
+      if (c.callbackEnabled_) disableComponent(c);
+      c.stopAllRoutines();
+    }
+    g.activeInHierarchy_ = false;
+    for (size_t i = 0; i < g.children_.size(); ++i) disable(*g.children_[i]);
+  };
+  std::function<void(GameObject&)> notify = [&](GameObject& g) {
+    for (size_t i = 0; i < g.components_.size(); ++i) {
+      Component& c = *g.components_[i];
+      if (c.awoken_) guarded(c, "onDestroy", [&c] { c.onDestroy(); });
+      c.stopAllRoutines();
+      c.expireLife();
+    }
+    for (size_t i = 0; i < g.children_.size(); ++i) notify(*g.children_[i]);
+    g.expireLife();
+  };
+  disable(o);
+  notify(o);
+  auto& owner = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
+  auto it = std::find_if(owner.begin(), owner.end(), [&](auto& p) { return p.get() == &o; });
+  markStructureChanged();
+  if (it != owner.end()) {
+    auto doomed = std::move(*it);
+    owner.erase(it);
+  }
+}
+
+// --- application notifications ---
+
+void Engine::broadcast(const std::function<void(Component&)>& fn) {
+  std::vector<Ref<Component>> targets;
+  forEachObject([&](GameObject& o) {
+    for (auto& c : o.components_)
+      if (c->isActiveAndEnabled()) targets.emplace_back(c.get());
+  });
+  for (auto& ref : targets)
+    if (Component* c = ref.get()) guarded(*c, "application notification", [&] { fn(*c); });
+}
+
+void Engine::notifyFocus(bool focused) {
+  broadcast([focused](Component& c) { c.onApplicationFocus(focused); });
+}
+
+void Engine::notifyPause(bool paused) {
+  broadcast([paused](Component& c) { c.onApplicationPause(paused); });
+}
+
+void Engine::notifyQuit() {
+  broadcast([](Component& c) { c.onApplicationQuit(); });
+}
+
+// --- finding ---
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    fn(o);
+    for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+  };
+  for (size_t i = 0; i < persistent_->roots_.size(); ++i) walk(*persistent_->roots_[i]);
+  for (auto& scene : scenes_)
+    for (size_t i = 0; i < scene->roots_.size(); ++i) walk(*scene->roots_[i]);
+}
+
+GameObject* Engine::find(const std::string& nameOrPath) const {
+  if (nameOrPath.find('/') != std::string::npos) {
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it)
+      if (GameObject* o = (*it)->findPath(nameOrPath); o && o->activeInHierarchy()) return o;
+    GameObject* o = persistent_->findPath(nameOrPath);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && !o.destroyPending() && o.name() == nameOrPath) found = &o;
+  });
+  return found;
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && !o.destroyPending() && o.compareTag(tag)) found = &o;
+  });
+  return found;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy() && !o.destroyPending() && o.compareTag(tag)) out.push_back(&o);
+  });
+  return out;
+}
+
+}  // namespace dw

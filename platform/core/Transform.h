@@ -1,0 +1,80 @@
+#pragma once
+// Position, rotation and scale of a GameObject relative to its parent, and the world view of them.
+// Rotations follow the engine's convention: forward is +z, up is +y, right is +x, and Euler angles
+// (degrees) apply z, then x, then y.
+
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace dw {
+
+class GameObject;
+
+glm::quat eulerToQuat(const glm::vec3& degrees);
+/// Euler angles in degrees, each in [0, 360).
+glm::vec3 quatToEuler(const glm::quat& q);
+
+class Transform {
+public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+
+  GameObject& gameObject() const { return owner_; }
+  Transform* parent() const;
+  int childCount() const;
+  Transform& child(int index) const;
+  /// Finds a descendant by a slash-separated path of names ("Arm/Hand").
+  Transform* find(const std::string& path) const;
+  void setParent(Transform* parent, bool worldPositionStays = true);
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  glm::vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
+  void setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = eulerToQuat(degrees); }
+
+  glm::vec3 position() const;
+  void setPosition(const glm::vec3& world);
+  glm::quat rotation() const;
+  void setRotation(const glm::quat& world);
+  glm::vec3 eulerAngles() const { return quatToEuler(rotation()); }
+  void setEulerAngles(const glm::vec3& degrees) { setRotation(eulerToQuat(degrees)); }
+  /// World scale, ignoring any skew from rotated parents.
+  glm::vec3 lossyScale() const;
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  glm::vec3 transformPoint(const glm::vec3& local) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
+  glm::vec3 inverseTransformDirection(const glm::vec3& world) const {
+    return glm::inverse(rotation()) * world;
+  }
+
+  void translate(const glm::vec3& worldDelta) { setPosition(position() + worldDelta); }
+  /// Rotates by Euler degrees about the object's own axes.
+  void rotate(const glm::vec3& degrees) { setLocalRotation(localRotation_ * eulerToQuat(degrees)); }
+  /// Turns forward towards a world point, keeping up as close to world up as possible.
+  void lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
+
+private:
+  GameObject& owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1, 0, 0, 0};
+  glm::vec3 localScale_{1.0f};
+};
+
+/// A rotation looking along `forward` with `up` as close as possible to the given up.
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
+
+}  // namespace dw

@@ -1,0 +1,301 @@
+#include "platform/store/SqliteStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "platform/log/Log.h"
+
+namespace dw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The type column; these codes are part of the file format.
+enum ValueType { kInt = 0, kFloat = 1, kString = 2 };
+
+// `value` has no declared type, so SQLite keeps each value in the storage class it was bound with.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+    "WITHOUT ROWID";
+constexpr const char* kSelect = "SELECT type, value FROM store WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO store (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM store WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM store";
+constexpr const char* kKeys = "SELECT key FROM store ORDER BY key";
+
+// How long to wait for another process that has the file open (a save tool finishing) before giving up.
+constexpr int kBusyTimeoutMs = 1000;
+
+/// Resets a kept statement when a call is done with it, so it can be reused and holds no read snapshot
+/// (an open snapshot would stop checkpoints from emptying the WAL).
+class StatementUse {
+public:
+  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+  sqlite3_stmt* statement_;
+};
+
+// The text only has to live until the statement is reset, which StatementUse guarantees.
+int bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+int bindValue(sqlite3_stmt* statement, int typeIndex, int valueIndex, const StoreValue& value) {
+  if (const int* number = std::get_if<int>(&value)) {
+    const int rc = sqlite3_bind_int(statement, typeIndex, kInt);
+    return rc != SQLITE_OK ? rc : sqlite3_bind_int(statement, valueIndex, *number);
+  }
+  if (const float* number = std::get_if<float>(&value)) {
+    // SQLite binds NaN as NULL; reading turns a NULL float back into NaN.
+    const int rc = sqlite3_bind_int(statement, typeIndex, kFloat);
+    return rc != SQLITE_OK ? rc : sqlite3_bind_double(statement, valueIndex, double(*number));
+  }
+  const int rc = sqlite3_bind_int(statement, typeIndex, kString);
+  return rc != SQLITE_OK ? rc : bindText(statement, valueIndex, std::get<std::string>(value));
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string(text, size_t(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+std::string utcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+bool taken(const std::string& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+std::string errnoText(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+/// Renames without ever replacing `to`; returns 0 or the errno.
+int renameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // The filesystem cannot refuse to replace; the caller has checked that `to` is free.
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm"};
+
+/// Moves a corrupt file and its WAL side files together to the first free `<path>.corrupt-<stamp>[-n]`.
+/// Returns the new name, or empty with `error` set. The side files must move too: a WAL left behind
+/// would be replayed into the fresh store.
+std::string moveAside(const std::string& path, std::string& error) {
+  const std::string stem = path + ".corrupt-" + utcStamp();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string aside = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
+    if (taken(aside) || taken(aside + kSideSuffixes[0]) || taken(aside + kSideSuffixes[1])) continue;
+    int rc = renameNoReplace(path, aside);
+    if (rc == EEXIST) continue;
+    if (rc != 0) {
+      error = "cannot rename it to " + aside + ": " + errnoText(rc);
+      return {};
+    }
+    for (const char* suffix : kSideSuffixes) {
+      rc = renameNoReplace(path + suffix, aside + suffix);
+      if (rc != 0 && rc != ENOENT) {
+        error = "moved it to " + aside + " but cannot move " + path + suffix + ": " + errnoText(rc);
+        return {};
+      }
+    }
+    return aside;
+  }
+  error = "no free name beside " + stem;
+  return {};
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {}
+
+SqliteStore::~SqliteStore() {
+  for (sqlite3_stmt* statement : {select_, upsert_, delete_, deleteAll_, keys_}) sqlite3_finalize(statement);
+  sqlite3_close(db_);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  if (ec) {
+    logError("store: cannot create the folder " + folder.string() + " for " + path + ": " + ec.message());
+    return nullptr;
+  }
+
+  std::string problem;
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path));
+  switch (store->connect(problem)) {
+    case Outcome::Ok: return store;
+    case Outcome::Failed: logError("store: cannot open " + path + ": " + problem); return nullptr;
+    case Outcome::Corrupt: break;
+  }
+  // Closing normally would checkpoint the WAL into the damaged file and delete it; leave both as found.
+  sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  store.reset();  // the file must be closed before it moves
+
+  std::string moveError;
+  const std::string aside = moveAside(path, moveError);
+  if (aside.empty()) {
+    logError("store: " + path + " is corrupt (" + problem + ") and was not replaced: " + moveError);
+    return nullptr;
+  }
+  logError("store: " + path + " is corrupt (" + problem + "); moved it to " + aside +
+           " and started a fresh store");
+
+  store.reset(new SqliteStore(path));
+  if (store->connect(problem) != Outcome::Ok) {
+    logError("store: cannot open a fresh " + path + ": " + problem);
+    return nullptr;
+  }
+  return store;
+}
+
+SqliteStore::Outcome SqliteStore::failure(int code, std::string& problem) const {
+  problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+  // sqlite3_open_v2 accepts any file; damage shows at the first statement that reads it.
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Outcome::Corrupt : Outcome::Failed;
+}
+
+SqliteStore::Outcome SqliteStore::run(const char* sql, std::string* firstRow, std::string& problem) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+  if (rc == SQLITE_OK) {
+    bool first = true;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      if (first && firstRow) *firstRow = columnText(statement, 0);
+      first = false;
+    }
+  }
+  const Outcome outcome = rc == SQLITE_DONE ? Outcome::Ok : failure(rc, problem);
+  sqlite3_finalize(statement);
+  return outcome;
+}
+
+SqliteStore::Outcome SqliteStore::connect(std::string& problem) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr); rc != SQLITE_OK)
+    return failure(rc, problem);
+  // SQLite quietly falls back to read-only; every later write would then fail.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    problem = "the file is read-only";
+    return Outcome::Failed;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // Held for the store's life: reads and writes then take no file locks each (a read costs a few
+  // syscalls otherwise), and the WAL index lives in memory rather than in a -shm file.
+  if (Outcome outcome = run("PRAGMA locking_mode=EXCLUSIVE", nullptr, problem); outcome != Outcome::Ok)
+    return outcome;
+
+  std::string check;
+  Outcome outcome = run("PRAGMA quick_check", &check, problem);
+  if (outcome != Outcome::Ok) return outcome;
+  if (check != "ok") {
+    std::replace(check.begin(), check.end(), '\n', ' ');  // one log line
+    problem = "quick_check: " + check;
+    return Outcome::Corrupt;
+  }
+
+  std::string mode;
+  if ((outcome = run("PRAGMA journal_mode=WAL", &mode, problem)) != Outcome::Ok) return outcome;
+  if (mode != "wal") logWarning("store: " + path_ + " keeps journal mode '" + mode + "' instead of WAL");
+  for (const char* sql : {"PRAGMA synchronous=NORMAL", kCreateTable})
+    if ((outcome = run(sql, nullptr, problem)) != Outcome::Ok) return outcome;
+
+  const std::pair<const char*, sqlite3_stmt**> statements[] = {{kSelect, &select_},
+                                                               {kUpsert, &upsert_},
+                                                               {kDelete, &delete_},
+                                                               {kDeleteAll, &deleteAll_},
+                                                               {kKeys, &keys_}};
+  for (const auto& [sql, statement] : statements)
+    if (const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+        rc != SQLITE_OK)
+      return failure(rc, problem);
+  return Outcome::Ok;
+}
+
+void SqliteStore::logFailure(const std::string& action) const {
+  logError("store: cannot " + action + " in " + path_ + ": " + sqlite3_errmsg(db_));
+}
+
+bool SqliteStore::hasKey(const std::string& key) const { return get(key).has_value(); }
+
+std::optional<StoreValue> SqliteStore::get(const std::string& key) const {
+  StatementUse use(select_);
+  const int rc = bindText(select_, 1, key) == SQLITE_OK ? sqlite3_step(select_) : SQLITE_ERROR;
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) {
+    logFailure("read '" + key + "'");
+    return std::nullopt;
+  }
+  switch (sqlite3_column_int(select_, 0)) {
+    case kInt: return StoreValue(sqlite3_column_int(select_, 1));
+    case kFloat:
+      if (sqlite3_column_type(select_, 1) == SQLITE_NULL)
+        return StoreValue(std::numeric_limits<float>::quiet_NaN());
+      return StoreValue(float(sqlite3_column_double(select_, 1)));
+    case kString: return StoreValue(columnText(select_, 1));
+  }
+  logError("store: '" + key + "' in " + path_ + " has unknown type " +
+           std::to_string(sqlite3_column_int(select_, 0)) + "; reading it as absent");
+  return std::nullopt;
+}
+
+bool SqliteStore::set(const std::string& key, const StoreValue& value) {
+  StatementUse use(upsert_);
+  const bool bound = bindText(upsert_, 1, key) == SQLITE_OK && bindValue(upsert_, 2, 3, value) == SQLITE_OK;
+  if (bound && sqlite3_step(upsert_) == SQLITE_DONE) return true;
+  logFailure("save '" + key + "'");
+  return false;
+}
+
+void SqliteStore::deleteKey(const std::string& key) {
+  StatementUse use(delete_);
+  if (bindText(delete_, 1, key) != SQLITE_OK || sqlite3_step(delete_) != SQLITE_DONE)
+    logFailure("delete '" + key + "'");
+}
+
+void SqliteStore::deleteAll() {
+  StatementUse use(deleteAll_);
+  if (sqlite3_step(deleteAll_) != SQLITE_DONE) logFailure("delete every key");
+}
+
+std::vector<std::string> SqliteStore::keys() const {
+  StatementUse use(keys_);
+  std::vector<std::string> result;
+  int rc;
+  while ((rc = sqlite3_step(keys_)) == SQLITE_ROW) result.push_back(columnText(keys_, 0));
+  if (rc != SQLITE_DONE) logFailure("list the keys");
+  return result;
+}
+
+std::unique_ptr<Store> openSqliteStore(const std::string& path) { return SqliteStore::open(path); }
+
+}  // namespace dw

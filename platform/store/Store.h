@@ -1,0 +1,50 @@
+#pragma once
+// The persistent key-value store: int, float and string values by key, read on every access and
+// written at once. A key holds one type; reading it as another type yields the caller's default.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace dw {
+
+using StoreValue = std::variant<int, float, std::string>;
+
+/// Backend-independent store interface.
+class Store {
+public:
+  virtual ~Store() = default;
+
+  virtual bool hasKey(const std::string& key) const = 0;
+  virtual std::optional<StoreValue> get(const std::string& key) const = 0;
+  /// Writes and commits; returns false (and logs an error) if the backend could not commit.
+  virtual bool set(const std::string& key, const StoreValue& value) = 0;
+  virtual void deleteKey(const std::string& key) = 0;
+  virtual void deleteAll() = 0;
+  /// Every key, sorted.
+  virtual std::vector<std::string> keys() const = 0;
+
+  int getInt(const std::string& key, int defaultValue = 0) const;
+  float getFloat(const std::string& key, float defaultValue = 0.0f) const;
+  std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+  bool setInt(const std::string& key, int value) { return set(key, value); }
+  bool setFloat(const std::string& key, float value) { return set(key, value); }
+  bool setString(const std::string& key, const std::string& value) { return set(key, value); }
+};
+
+/// Store kept in memory; for tests and `--save :memory:`.
+std::unique_ptr<Store> makeMemoryStore();
+
+/// Store in an SQLite file. A corrupt file is moved aside to `<path>.corrupt-<UTC timestamp>` with an
+/// error line and a fresh store starts. Returns null (with an error line) if the file cannot be opened.
+std::unique_ptr<Store> openSqliteStore(const std::string& path);
+
+/// The user's save file: `$XDG_DATA_HOME/driftwood/save.db`, else `~/.local/share/driftwood/save.db`.
+std::string defaultSavePath();
+
+/// Opens `path`, or a memory store for ":memory:".
+std::unique_ptr<Store> openStore(const std::string& path);
+
+}  // namespace dw

@@ -1,0 +1,345 @@
+// The SQLite file: what survives closing and killing the process, and how damaged files are handled.
+
+#include "platform/store/SqliteStore.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+
+#include "StoreTesting.h"
+#include "platform/log/Log.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_store::sameValue;
+using testing_store::TempFolder;
+using testing_store::valueCases;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string utcStampNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Log::setStderr(false);
+    ASSERT_TRUE(folder_.ok());
+    path_ = folder_.file("save.db");
+  }
+
+  /// Names in the folder that look like moved-aside saves (not their side files).
+  std::vector<std::string> asideNames() const {
+    static const std::regex pattern(R"(save\.db\.corrupt-\d{8}T\d{6}Z(-\d+)?)");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (std::regex_match(name, pattern)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  /// Runs one statement on the save file behind the store's back; returns the first column of the first row.
+  std::string querySave(const char* sql) const {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+      const int rc = sqlite3_step(statement);
+      if (rc == SQLITE_ROW) result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      EXPECT_TRUE(rc == SQLITE_ROW || rc == SQLITE_DONE) << sql;
+    } else {
+      ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return result;
+  }
+
+  TempFolder folder_;
+  std::string path_;
+};
+
+TEST_F(SqliteStoreTest, ValuesTypesAndDeletesSurviveReopening) {
+  {
+    auto store = openSqliteStore(path_);
+    ASSERT_TRUE(store);
+    for (const auto& c : valueCases()) ASSERT_TRUE(store->set(c.key, c.value));
+    store->setInt("deleted", 1);
+    store->deleteKey("deleted");
+    store->setInt("retyped", 1);
+    store->setString("retyped", "now a string");
+  }
+  auto store = openSqliteStore(path_);
+  ASSERT_TRUE(store);
+  for (const auto& c : valueCases())
+    EXPECT_TRUE(sameValue(c.value, store->get(c.key))) << "key '" << c.key << "'";
+  EXPECT_FALSE(store->hasKey("deleted"));
+  EXPECT_EQ(store->getInt("retyped", -1), -1);
+  EXPECT_EQ(store->getString("retyped"), "now a string");
+  EXPECT_EQ(store->keys().size(), valueCases().size() + 1);
+}
+
+TEST_F(SqliteStoreTest, SecondOpenerIsRefusedWhileTheFirstKeepsWorking) {
+  auto first = openSqliteStore(path_);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(first->setInt("owner", 1));
+  {
+    ScopedLogCapture log;
+    EXPECT_FALSE(openSqliteStore(path_));
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_EQ(log->lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log->lines()[0].message.find(path_), std::string::npos) << log->lines()[0].message;
+  }
+  EXPECT_TRUE(first->setInt("owner", 2));
+  EXPECT_EQ(first->getInt("owner"), 2);
+  first.reset();
+  auto second = openSqliteStore(path_);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->getInt("owner"), 2);
+  EXPECT_TRUE(asideNames().empty());
+}
+
+TEST_F(SqliteStoreTest, FileIsInWalMode) {
+  ASSERT_TRUE(openSqliteStore(path_));
+  EXPECT_EQ(querySave("PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(SqliteStoreTest, RowOfUnknownTypeReadsAsAbsentWithAnError) {
+  {
+    auto store = openSqliteStore(path_);
+    ASSERT_TRUE(store);
+    store->setInt("edited", 1);
+    store->setInt("kept", 2);
+  }
+  querySave("UPDATE store SET type = 7 WHERE key = 'edited'");
+
+  ScopedLogCapture log;
+  auto store = openSqliteStore(path_);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt("edited", -1), -1);
+  EXPECT_EQ(store->getInt("kept"), 2);
+  ASSERT_EQ(log->lines().size(), 1u);
+  EXPECT_EQ(log->lines()[0].level, LogLevel::Error);
+  for (const std::string& fragment : {path_, std::string("'edited'"), std::string("unknown type 7")})
+    EXPECT_NE(log->lines()[0].message.find(fragment), std::string::npos) << log->lines()[0].message;
+}
+
+// Writes keys in a forked child that reports each acknowledged write over a pipe, kills it with SIGKILL
+// mid-stream, and checks that every acknowledged write is in the file. Several rounds, so each one starts
+// from the WAL the previous kill left behind.
+TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
+  constexpr int kRounds = 3;
+  constexpr int kAcksBeforeKill = 300;
+  std::vector<int> lastAcked(kRounds, -1);
+  const auto key = [](int round, int i) { return "round" + std::to_string(round) + "." + std::to_string(i); };
+
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeFds[0]);
+      auto store = openSqliteStore(path_);
+      if (!store) _exit(2);
+      for (int i = 0;; ++i) {
+        const bool saved = i % 3 == 0   ? store->setInt(key(round, i), i)
+                           : i % 3 == 1 ? store->setFloat(key(round, i), float(i) + 0.5f)
+                                        : store->setString(key(round, i), std::to_string(i));
+        if (!saved || !store->setInt("last" + std::to_string(round), i)) _exit(3);
+        if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
+      }
+    }
+    close(pipeFds[1]);
+    int acked = -1;
+    int i;
+    while (acked + 1 < kAcksBeforeKill && read(pipeFds[0], &i, sizeof i) == sizeof i) acked = i;
+    kill(child, SIGKILL);
+    while (read(pipeFds[0], &i, sizeof i) == sizeof i) acked = i;  // sent before the kill landed
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with status " << status;
+    ASSERT_GE(acked, kAcksBeforeKill - 1);
+    lastAcked[round] = acked;
+
+    auto store = openSqliteStore(path_);
+    ASSERT_TRUE(store);
+    for (int r = 0; r <= round; ++r) {
+      EXPECT_GE(store->getInt("last" + std::to_string(r), -1), lastAcked[r]);
+      for (int n = 0; n <= lastAcked[r]; ++n) {
+        const StoreValue expected = n % 3 == 0   ? StoreValue(n)
+                                    : n % 3 == 1 ? StoreValue(float(n) + 0.5f)
+                                                 : StoreValue(std::to_string(n));
+        ASSERT_TRUE(sameValue(expected, store->get(key(r, n)))) << key(r, n);
+      }
+    }
+  }
+  EXPECT_TRUE(asideNames().empty());
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(const std::string& path)> apply;
+};
+
+class SqliteStoreCorruption : public SqliteStoreTest, public ::testing::WithParamInterface<Damage> {
+protected:
+  /// A real save with enough rows to span many pages, closed cleanly.
+  void writeValidSave() {
+    auto store = openSqliteStore(path_);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 400; ++i)
+      ASSERT_TRUE(store->setString("key" + std::to_string(i), std::string(120, 'v')));
+  }
+};
+
+TEST_P(SqliteStoreCorruption, DamagedFileIsMovedAsideWithItsSideFilesAndAFreshStoreStarts) {
+  writeValidSave();
+  GetParam().apply(path_);
+  writeFile(path_ + "-wal", "stale wal bytes");
+  writeFile(path_ + "-shm", "stale shm bytes");
+  const std::string damaged = readFile(path_);
+
+  ScopedLogCapture log;
+  const std::string before = utcStampNow();
+  auto store = openSqliteStore(path_);
+  const std::string after = utcStampNow();
+  ASSERT_TRUE(store);
+
+  const auto aside = asideNames();
+  ASSERT_EQ(aside.size(), 1u);
+  const std::string stamp = aside[0].substr(std::string("save.db.corrupt-").size());
+  EXPECT_GE(stamp, before);
+  EXPECT_LE(stamp, after);
+  const std::string asidePath = folder_.file(aside[0]);
+  EXPECT_EQ(readFile(asidePath), damaged);
+  EXPECT_EQ(readFile(asidePath + "-wal"), "stale wal bytes");
+  EXPECT_TRUE(fs::exists(asidePath + "-shm"));
+
+  ASSERT_EQ(log->count("corrupt"), 1u);
+  const auto& line = log->lines()[size_t(log->indexOf("corrupt"))];
+  EXPECT_EQ(line.level, LogLevel::Error);
+  EXPECT_NE(line.message.find(path_ + " "), std::string::npos) << line.message;
+  EXPECT_NE(line.message.find(asidePath), std::string::npos) << line.message;
+
+  EXPECT_TRUE(store->keys().empty());
+  ASSERT_TRUE(store->setInt("fresh", 1));
+  store.reset();
+  auto reopened = openSqliteStore(path_);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->getInt("fresh"), 1);
+  EXPECT_EQ(asideNames().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, SqliteStoreCorruption,
+    ::testing::Values(
+        Damage{"Truncated", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); }},
+        Damage{"TruncatedInsideHeader", [](const std::string& path) { fs::resize_file(path, 60); }},
+        Damage{"GarbageHeader",
+               [](const std::string& path) {
+                 std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                 file << std::string(100, '\x5a');
+               }},
+        Damage{"DamagedPage",
+               [](const std::string& path) {
+                 std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                 file.seekp(4096 * 3);
+                 file << std::string(4096, '\x7f');
+               }},
+        Damage{"WrongFreelistCount",  // readable, but quick_check reports it
+               [](const std::string& path) {
+                 std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                 file.seekp(36);
+                 file << std::string("\0\0\0\5", 4);
+               }},
+        Damage{"NotADatabase", [](const std::string& path) { writeFile(path, "{\"save\": \"json\"}\n"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, TakenCorruptNamesAreNeverOverwritten) {
+  writeFile(path_, "not a database");
+  writeFile(path_ + "-wal", "its wal");
+  // For every second the open could land in, the plain name is taken and so is the "-1" name's WAL,
+  // so the file and its WAL can only move together to "-2".
+  std::vector<std::string> taken;
+  for (std::time_t t = std::time(nullptr), end = t + 10; t <= end; ++t) {
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string name = path_ + ".corrupt-" + stamp;
+    for (const std::string& file : {name, name + "-1-wal"}) {
+      taken.push_back(file);
+      writeFile(file, "older corrupt save " + file);
+    }
+  }
+
+  auto store = openSqliteStore(path_);
+  ASSERT_TRUE(store);
+  for (const auto& name : taken) EXPECT_EQ(readFile(name), "older corrupt save " + name) << "replaced";
+  const auto aside = asideNames();
+  const auto moved =
+      std::find_if(aside.begin(), aside.end(), [](const auto& n) { return n.ends_with("-2"); });
+  ASSERT_NE(moved, aside.end());
+  EXPECT_EQ(aside.size(), taken.size() / 2 + 1);
+  EXPECT_EQ(readFile(folder_.file(*moved)), "not a database");
+  EXPECT_EQ(readFile(folder_.file(*moved) + "-wal"), "its wal");
+}
+
+TEST_F(SqliteStoreTest, UnopenableFileGivesNullAndAnErrorWithoutMovingAnything) {
+  struct Case {
+    const char* what;
+    std::string path;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"folder is a file", folder_.file("plain-file/save.db"),
+       [&] { writeFile(folder_.file("plain-file"), "x"); }},
+      {"path is a folder", folder_.file("folder.db"),
+       [&] { fs::create_directory(folder_.file("folder.db")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    ScopedLogCapture log;
+    EXPECT_FALSE(openSqliteStore(c.path));
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_EQ(log->lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log->lines()[0].message.find(c.path), std::string::npos) << log->lines()[0].message;
+  }
+  EXPECT_TRUE(fs::is_regular_file(folder_.file("plain-file")));
+  EXPECT_TRUE(fs::is_directory(folder_.file("folder.db")));
+  for (const auto& entry : fs::directory_iterator(folder_.path()))
+    EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+}  // namespace dw
