@@ -22,7 +22,8 @@ struct Asset {
 };
 
 /// Reads an asset of type T from its file. The default reads a JSON record; types with other file
-/// formats (images, sounds) specialise it.
+/// formats (images, sounds) specialise it, and may add `static std::filesystem::path find(const
+/// std::string& resourcePath)` to look for their own file extensions.
 template <class T>
 struct AssetLoader {
   static std::shared_ptr<T> load(const std::filesystem::path& file, LoadContext& ctx);
@@ -97,7 +98,11 @@ std::shared_ptr<const T> Resources::loadOrThrow(const std::string& resourcePath)
     std::lock_guard lock(mutex());
     if (auto it = cache().find(key); it != cache().end()) return std::static_pointer_cast<const T>(it->second);
   }
-  const auto file = find(resourcePath);
+  std::filesystem::path file;
+  if constexpr (requires { AssetLoader<T>::find(resourcePath); })
+    file = AssetLoader<T>::find(resourcePath);
+  else
+    file = find(resourcePath);
   if (file.empty()) throw LoadError("missing asset '" + resourcePath + "' (looked in " +
                                     (assetsRoot() / "Resources").string() + ")");
   LoadContext ctx(file.string());

@@ -158,6 +158,11 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
   constexpr int kAcksBeforeKill = 300;
   std::vector<int> lastAcked(kRounds, -1);
   const auto key = [](int round, int i) { return "round" + std::to_string(round) + "." + std::to_string(i); };
+  const auto valueFor = [](int i) {
+    return i % 3 == 0   ? StoreValue(i)
+           : i % 3 == 1 ? StoreValue(float(i) + 0.5f)
+                        : StoreValue(std::to_string(i));
+  };
 
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -170,10 +175,8 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
       auto store = openSqliteStore(path_);
       if (!store) _exit(2);
       for (int i = 0;; ++i) {
-        const bool saved = i % 3 == 0   ? store->setInt(key(round, i), i)
-                           : i % 3 == 1 ? store->setFloat(key(round, i), float(i) + 0.5f)
-                                        : store->setString(key(round, i), std::to_string(i));
-        if (!saved || !store->setInt("last" + std::to_string(round), i)) _exit(3);
+        if (!store->set(key(round, i), valueFor(i)) || !store->setInt("last" + std::to_string(round), i))
+          _exit(3);
         if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
       }
     }
@@ -194,12 +197,8 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
     ASSERT_TRUE(store);
     for (int r = 0; r <= round; ++r) {
       EXPECT_GE(store->getInt("last" + std::to_string(r), -1), lastAcked[r]);
-      for (int n = 0; n <= lastAcked[r]; ++n) {
-        const StoreValue expected = n % 3 == 0   ? StoreValue(n)
-                                    : n % 3 == 1 ? StoreValue(float(n) + 0.5f)
-                                                 : StoreValue(std::to_string(n));
-        ASSERT_TRUE(sameValue(expected, store->get(key(r, n)))) << key(r, n);
-      }
+      for (int n = 0; n <= lastAcked[r]; ++n)
+        ASSERT_TRUE(sameValue(valueFor(n), store->get(key(r, n)))) << key(r, n);
     }
   }
   EXPECT_TRUE(asideNames().empty());
@@ -208,6 +207,7 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
 struct Damage {
   const char* name;
   std::function<void(const std::string& path)> apply;
+  friend void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 };
 
 class SqliteStoreCorruption : public SqliteStoreTest, public ::testing::WithParamInterface<Damage> {

@@ -17,6 +17,7 @@ using testing_store::valueCases;
 struct Backend {
   const char* name;
   std::function<std::unique_ptr<Store>(const TempFolder&)> make;
+  friend void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
 };
 
 class StoreContract : public ::testing::TestWithParam<Backend> {
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 /// Sets and restores the two variables the save path depends on.
-class SavePathEnvironment : public ::testing::Test {
+class StoreSavePath : public ::testing::Test {
 protected:
   void SetUp() override {
     for (auto& saved : saved_)
@@ -132,7 +133,7 @@ private:
   Saved saved_[2] = {{"XDG_DATA_HOME", {}}, {"HOME", {}}};
 };
 
-TEST_F(SavePathEnvironment, FollowsXdgDataHomeElseHome) {
+TEST_F(StoreSavePath, FollowsXdgDataHomeElseHome) {
   struct Case {
     std::optional<std::string> xdg;
     std::string expected;
