@@ -198,3 +198,28 @@ struct Codec<Ref<T>> {
 };
 
 }  // namespace dw
+
+namespace dw {
+
+/// A value in its JSON text form (a plain record, a vector...), as the game stores some values.
+template <class T>
+std::string toJsonText(const T& value) {
+  return Codec<T>::write(value).dump();
+}
+
+/// Reads a value from JSON text; on failure `out` is untouched and `error` says what was wrong.
+template <class T>
+bool fromJsonText(const std::string& text, T& out, std::string* error = nullptr) {
+  try {
+    LoadContext ctx("JSON value");
+    T value = out;
+    Codec<T>::read(Json::parse(text), value, ctx);
+    out = std::move(value);
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+}  // namespace dw

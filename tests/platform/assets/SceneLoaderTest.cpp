@@ -205,3 +205,23 @@ TEST(SceneLoader, OperationsByNameCheckTheirArgument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonText, RecordsAndVectorsRoundTrip) {
+  EXPECT_EQ(toJsonText(glm::vec3(27, -0.5f, 118)), R"({"x":27.0,"y":-0.5,"z":118.0})");
+  glm::vec3 v(0);
+  EXPECT_TRUE(fromJsonText(R"({"x":1,"y":2,"z":3})", v));
+  EXPECT_EQ(v, glm::vec3(1, 2, 3));
+  std::vector<Range> ranges;
+  EXPECT_TRUE(fromJsonText(toJsonText(std::vector<Range>{{1, 2}, {3, 4}}), ranges));
+  ASSERT_EQ(ranges.size(), 2u);
+  EXPECT_FLOAT_EQ(ranges[1].max, 4);
+  std::string error;
+  EXPECT_FALSE(fromJsonText(R"({"x":"far"})", v, &error));
+  EXPECT_EQ(v, glm::vec3(1, 2, 3));  // untouched
+  EXPECT_NE(error.find("expected a number"), std::string::npos);
+  EXPECT_FALSE(fromJsonText("{not json", v, &error));
+}
+
+}  // namespace
