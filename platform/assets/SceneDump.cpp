@@ -9,8 +9,10 @@ Json dumpObject(const GameObject& o) {
   Json components = Json::array();
   for (auto& c : o.components()) {
     Json entry{{"component", c->typeName()}, {"enabled", c->enabled()}};
-    if (const TypeInfo* type = c->typeInfo())
-      for (auto& [key, value] : writeFields(*type, static_cast<const void*>(c.get())).items()) entry[key] = value;
+    if (const TypeInfo* type = c->typeInfo()) {
+      const Json fields = writeFields(*type, static_cast<const void*>(c.get()));  // items() does not extend its life
+      for (auto& [key, value] : fields.items()) entry[key] = value;
+    }
     components.push_back(std::move(entry));
   }
   const Transform& t = o.transform();
