@@ -26,9 +26,10 @@ function(dw_link_layers target)
   target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
-# dw_test_room(<name> DIRS <dir>... LAYERS <layer>...): one GoogleTest executable per room of tests.
+# dw_test_room(<name> [NEEDS_EXECUTABLE] DIRS <dir>... LAYERS <layer>...): one GoogleTest executable per
+# room of tests.
 function(dw_test_room name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LAYERS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NEEDS_EXECUTABLE" "" "DIRS;LAYERS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB room_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -40,6 +41,10 @@ function(dw_test_room name)
   add_executable(${name} ${sources})
   dw_link_layers(${name} ${ARG_LAYERS})
   target_link_libraries(${name} PRIVATE dw_testing GTest::gtest_main GTest::gmock ${ARG_LIBS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "DRIFTWOOD_ASSETS=${DW_ASSETS_DIR};DRIFTWOOD_BIN=$<TARGET_FILE:driftwood>")
+  set(environment "DRIFTWOOD_ASSETS=${DW_ASSETS_DIR}")
+  if(ARG_NEEDS_EXECUTABLE)  # tests that run the driftwood executable itself
+    list(APPEND environment "DRIFTWOOD_BIN=$<TARGET_FILE:driftwood>")
+    add_dependencies(${name} driftwood)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
