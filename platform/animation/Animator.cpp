@@ -1,0 +1,273 @@
+#include "platform/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animation/AnimatorService.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+
+namespace dw {
+
+DW_REGISTER_COMPONENT(Animator);
+
+void Animator::reflect(TypeBuilder& t) {
+  t.field("controller", &Animator::controller)
+      .field("speed", &Animator::speed)
+      .field("applyRootMotion", &Animator::applyRootMotion)
+      .field("unscaledTime", &Animator::unscaledTime)
+      .op("setTrigger", &Animator::setTrigger)
+      .op("resetTrigger", &Animator::resetTrigger)
+      .op("play", static_cast<void (Animator::*)(const std::string&)>(&Animator::play));
+}
+
+void Animator::awake() {
+  if (controller.asset != bound_) setController(controller.asset);
+}
+
+void Animator::onEnable() { engine().service<AnimatorService>().add(*this); }
+
+void Animator::onDisable() {
+  if (auto* service = engine().findService<AnimatorService>()) service->remove(*this);
+}
+
+void Animator::setController(std::shared_ptr<const AnimatorController> c) {
+  controller.asset = c;
+  controller.path = c ? c->resourcePath : "";
+  bound_ = std::move(c);
+  values_.clear();
+  state_ = -1;
+  targetsChecked_ = false;
+  warned_.clear();
+  if (!bound_) return;
+  for (auto& p : bound_->parameters) values_.push_back(p.defaultValue);
+  enterState(bound_->defaultState, 0);
+}
+
+std::string Animator::describe() const {
+  std::string d = "Animator on '" + gameObject().path() + "'";
+  const std::string source = !bound_ ? "" : bound_->resourcePath.empty() ? bound_->name : bound_->resourcePath;
+  if (!source.empty()) d += " (controller '" + source + "')";
+  return d;
+}
+
+// --- parameters ---
+
+int Animator::parameterIndex(const std::string& name, AnimatorParameterType type) const {
+  const int i = bound_ ? bound_->findParameter(name) : -1;
+  if (i >= 0 && bound_->parameters[size_t(i)].type == type) return i;
+  if (warned_.insert(name).second) {
+    const std::string kind = parameterTypeName(type);
+    logWarning(describe() + ": " +
+               (i < 0 ? "no parameter '" + name + "'"
+                      : "parameter '" + name + "' is a " + parameterTypeName(bound_->parameters[size_t(i)].type) +
+                            ", not a " + kind));
+  }
+  return -1;
+}
+
+void Animator::setFloat(const std::string& name, float value) {
+  if (int i = parameterIndex(name, AnimatorParameterType::Float); i >= 0) values_[size_t(i)] = value;
+}
+float Animator::getFloat(const std::string& name) const {
+  const int i = parameterIndex(name, AnimatorParameterType::Float);
+  return i >= 0 ? float(values_[size_t(i)]) : 0.0f;
+}
+void Animator::setInt(const std::string& name, int value) {
+  if (int i = parameterIndex(name, AnimatorParameterType::Int); i >= 0) values_[size_t(i)] = value;
+}
+int Animator::getInt(const std::string& name) const {
+  const int i = parameterIndex(name, AnimatorParameterType::Int);
+  return i >= 0 ? int(values_[size_t(i)]) : 0;
+}
+void Animator::setBool(const std::string& name, bool value) {
+  if (int i = parameterIndex(name, AnimatorParameterType::Bool); i >= 0) values_[size_t(i)] = value ? 1 : 0;
+}
+bool Animator::getBool(const std::string& name) const {
+  const int i = parameterIndex(name, AnimatorParameterType::Bool);
+  return i >= 0 && values_[size_t(i)] != 0;
+}
+void Animator::setTrigger(const std::string& name) {
+  if (int i = parameterIndex(name, AnimatorParameterType::Trigger); i >= 0) values_[size_t(i)] = 1;
+}
+void Animator::resetTrigger(const std::string& name) {
+  if (int i = parameterIndex(name, AnimatorParameterType::Trigger); i >= 0) values_[size_t(i)] = 0;
+}
+bool Animator::isTriggerSet(const std::string& name) const {
+  const int i = parameterIndex(name, AnimatorParameterType::Trigger);
+  return i >= 0 && values_[size_t(i)] != 0;
+}
+bool Animator::hasParameter(const std::string& name) const { return bound_ && bound_->findParameter(name) >= 0; }
+
+// --- states ---
+
+double Animator::stateLength() const {
+  const AnimationClip* clip = state_ >= 0 ? bound_->states[size_t(state_)].clip.get() : nullptr;
+  return clip ? clip->length : 1.0;  // a state without a clip runs one second, like an empty clip
+}
+
+void Animator::enterState(int state, float normalizedTime) {
+  state_ = state;
+  stateTime_ = double(std::max(normalizedTime, 0.0f)) * stateLength();
+  entered_ = true;
+  ++serial_;
+}
+
+void Animator::play(const std::string& state, float normalizedTime) {
+  const int i = bound_ ? bound_->findState(state) : -1;
+  if (i < 0) {
+    logWarning(describe() + ": no state '" + state + "' to play");
+    return;
+  }
+  enterState(i, normalizedTime);
+}
+
+void Animator::crossFade(const std::string& state, float, float normalizedTime) { play(state, normalizedTime); }
+
+std::string Animator::currentStateName() const { return state_ >= 0 ? bound_->states[size_t(state_)].name : ""; }
+
+float Animator::normalizedTime() const { return state_ >= 0 ? float(stateTime_ / stateLength()) : 0.0f; }
+
+AnimatorStateInfo Animator::getCurrentStateInfo() const {
+  AnimatorStateInfo info;
+  if (state_ < 0) return info;
+  const AnimatorState& s = bound_->states[size_t(state_)];
+  info.name = s.name;
+  info.normalizedTime = normalizedTime();
+  info.length = float(stateLength());
+  info.speed = s.speed * (s.speedParameter >= 0 ? float(values_[size_t(s.speedParameter)]) : 1.0f);
+  info.loop = s.clip && s.clip->loop;
+  return info;
+}
+
+// --- running ---
+
+bool Animator::conditionsHold(const AnimatorTransition& t) const {
+  if (t.exitTime && normalizedTime() < *t.exitTime) return false;
+  for (const AnimatorCondition& c : t.conditions) {
+    const double v = values_[size_t(c.parameter)];
+    bool holds = false;
+    switch (c.mode) {
+      case ConditionMode::Greater: holds = v > c.threshold; break;
+      case ConditionMode::Less: holds = v < c.threshold; break;
+      case ConditionMode::Equals: holds = v == c.threshold; break;
+      case ConditionMode::NotEqual: holds = v != c.threshold; break;
+      case ConditionMode::True:
+      case ConditionMode::Trigger: holds = v != 0; break;
+      case ConditionMode::False: holds = v == 0; break;
+    }
+    if (!holds) return false;
+  }
+  return true;
+}
+
+void Animator::takeTransitionIfDue() {
+  const AnimatorTransition* due = nullptr;
+  for (const AnimatorTransition& t : bound_->anyStateTransitions)
+    if ((t.to != state_ || t.canTransitionToSelf) && conditionsHold(t)) {
+      due = &t;
+      break;
+    }
+  if (!due)
+    for (const AnimatorTransition& t : bound_->states[size_t(state_)].transitions)
+      if (conditionsHold(t)) {
+        due = &t;
+        break;
+      }
+  if (!due) return;
+  // The transition uses up its triggers; triggers it did not test stay set.
+  for (const AnimatorCondition& c : due->conditions)
+    if (c.mode == ConditionMode::Trigger) values_[size_t(c.parameter)] = 0;
+  enterState(due->to, 0);
+}
+
+void Animator::advance(double deltaSeconds) {
+  if (controller.asset != bound_) setController(controller.asset);
+  if (!bound_) return;
+  if (!targetsChecked_) checkEventTargets();
+  takeTransitionIfDue();
+
+  const AnimatorState& s = bound_->states[size_t(state_)];
+  const double stateSpeed = s.speed * (s.speedParameter >= 0 ? values_[size_t(s.speedParameter)] : 1.0);
+  const double from = stateTime_;
+  stateTime_ += std::max(0.0, deltaSeconds * double(speed) * stateSpeed);
+  const bool includeFrom = entered_;
+  entered_ = false;
+  if (!s.clip) return;
+  const unsigned serial = serial_;
+  moveRoot(*s.clip, from, stateTime_);
+  if (serial_ == serial && isActiveAndEnabled()) fireEvents(*s.clip, from, stateTime_, includeFrom, serial);
+}
+
+void Animator::moveRoot(const AnimationClip& clip, double from, double to) {
+  if (!applyRootMotion || clip.rootMotionSpeed == 0) return;
+  const double L = clip.length;
+  // A non-looping clip stops moving once it has played to its end.
+  const double covered = clip.loop ? to - from : std::min(to, L) - std::min(from, L);
+  if (covered <= 0) return;
+  const glm::vec3 delta = transform().forward() * float(clip.rootMotionSpeed * covered);
+  bool handled = false;
+  for (AnimatorMoveHandler* h : gameObject().getComponents<AnimatorMoveHandler>()) {
+    auto* c = dynamic_cast<Component*>(h);
+    if (c && !c->isActiveAndEnabled()) continue;
+    h->onAnimatorMove(*this, delta);
+    handled = true;
+  }
+  if (!handled) transform().translate(delta);
+}
+
+void Animator::fireEvents(const AnimationClip& clip, double from, double to, bool includeFrom, unsigned serial) {
+  if (clip.events.empty()) return;
+  const double L = clip.length;
+  // Each pass through a looping clip is its own chance for every event.
+  const long firstPass = clip.loop ? long(std::floor(from / L)) : 0;
+  const long lastPass = clip.loop ? long(std::floor(to / L)) : 0;
+  for (long pass = firstPass; pass <= lastPass; ++pass)
+    for (const AnimationEvent& e : clip.events) {
+      const double at = double(pass) * L + e.time;
+      if ((includeFrom ? at < from : at <= from) || at > to) continue;
+      fire(e);
+      // An event that changed the state or switched the animator off ends this frame's events.
+      if (serial_ != serial || !isActiveAndEnabled()) return;
+    }
+}
+
+void Animator::fire(const AnimationEvent& e) {
+  std::vector<Ref<Component>> targets;  // receivers may add or remove components
+  for (auto& c : gameObject().components()) targets.emplace_back(c.get());
+  for (const Ref<Component>& ref : targets) {
+    Component* c = ref.get();
+    const OperationInfo* op = c && c->typeInfo() ? c->typeInfo()->findOperation(e.operation) : nullptr;
+    if (!op) continue;
+    OpArg arg = e.arg;
+    if (!coerceArg(arg, op->arg)) continue;  // reported by checkEventTargets
+    try {
+      op->call(*c, arg);
+    } catch (const std::exception& ex) {
+      logError(describe() + ": event " + e.operation + " failed on " + c->typeName() + ": " + ex.what());
+    }
+  }
+}
+
+void Animator::checkEventTargets() {
+  targetsChecked_ = true;
+  std::set<const AnimationClip*> seen;
+  for (const AnimatorState& s : bound_->states) {
+    if (!s.clip || !seen.insert(s.clip.get()).second) continue;
+    for (const AnimationEvent& e : s.clip->events) {
+      const bool received = std::any_of(gameObject().components().begin(), gameObject().components().end(),
+                                        [&](const std::unique_ptr<Component>& c) {
+                                          const OperationInfo* op =
+                                              c->typeInfo() ? c->typeInfo()->findOperation(e.operation) : nullptr;
+                                          OpArg arg = e.arg;
+                                          return op && coerceArg(arg, op->arg);
+                                        });
+      if (!received)
+        logError(describe() + ": clip " + s.clip->name + ": event " + e.operation + " at " +
+                 std::to_string(e.time) + " s: no component on the object takes operation '" + e.operation + "'");
+    }
+  }
+}
+
+}  // namespace dw

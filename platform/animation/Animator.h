@@ -1,0 +1,119 @@
+#pragma once
+// The Animator component runs an AnimatorController on its object: parameters, one current state,
+// transitions, clip events that call operations by name on the object's components, and root motion.
+// Transitions are instantaneous. Animators advance in the animation phase of the frame, after tweens.
+//
+//   {"component": "Animator", "controller": "Animation/Player", "speed": 1,
+//    "applyRootMotion": true, "unscaledTime": false}
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/core/Component.h"
+
+namespace dw {
+
+class Animator;
+
+/// A snapshot of an Animator's current state.
+struct AnimatorStateInfo {
+  std::string name;
+  /// Passes completed plus the fraction of the current one (keeps growing past 1 on a non-looping clip).
+  float normalizedTime = 0;
+  /// The clip's length in seconds.
+  float length = 0;
+  /// The state's speed times its speed parameter.
+  float speed = 1;
+  bool loop = false;
+  bool isName(const std::string& n) const { return name == n; }
+};
+
+/// Implemented by a component that applies its object's root motion itself (through physics, say).
+/// When an active one is on the object, the transform is left alone.
+class AnimatorMoveHandler {
+public:
+  virtual ~AnimatorMoveHandler() = default;
+  /// Runs in the animation phase of each frame in which the clip moved; `worldDelta` is this frame's
+  /// movement along the object's forward.
+  virtual void onAnimatorMove(Animator& animator, const glm::vec3& worldDelta) = 0;
+};
+
+class Animator : public Component {
+public:
+  AssetRef<AnimatorController> controller;
+  /// Playback speed of every state; 0 holds the pose and stops events and root motion.
+  float speed = 1;
+  bool applyRootMotion = true;
+  /// Advance with real time, so the animator runs while the game's time scale is 0.
+  bool unscaledTime = false;
+
+  /// Switches controller; parameters take their defaults and the default state starts.
+  void setController(std::shared_ptr<const AnimatorController> c);
+  const AnimatorController* runtimeController() const { return bound_.get(); }
+
+  // --- parameters (an unknown name or a wrong kind is warned about once and ignored) ---
+  void setFloat(const std::string& name, float value);
+  float getFloat(const std::string& name) const;
+  void setInt(const std::string& name, int value);
+  int getInt(const std::string& name) const;
+  void setBool(const std::string& name, bool value);
+  bool getBool(const std::string& name) const;
+  /// Stays set until a transition that tests it fires, or it is reset.
+  void setTrigger(const std::string& name);
+  void resetTrigger(const std::string& name);
+  bool isTriggerSet(const std::string& name) const;
+  bool hasParameter(const std::string& name) const;
+
+  // --- states ---
+  /// Enters a state at once, from its start or at the given normalized time.
+  void play(const std::string& state) { play(state, 0); }
+  void play(const std::string& state, float normalizedTime);
+  /// As play: there is no blending, so the fade duration is not used.
+  void crossFade(const std::string& state, float duration, float normalizedTime = 0);
+  /// Empty while no controller is set.
+  std::string currentStateName() const;
+  float normalizedTime() const;
+  bool isInTransition() const { return false; }
+  AnimatorStateInfo getCurrentStateInfo() const;
+
+  /// Takes at most one transition, then advances the current state by `deltaSeconds` of the
+  /// animator's clock (before speeds): fires the events passed and applies root motion.
+  void advance(double deltaSeconds);
+
+  void awake() override;
+  /// Joins the animator service; while disabled the animator keeps its state and parameters.
+  void onEnable() override;
+  void onDisable() override;
+
+  static void reflect(TypeBuilder& t);
+
+private:
+  int parameterIndex(const std::string& name, AnimatorParameterType type) const;
+  double stateLength() const;
+  bool conditionsHold(const AnimatorTransition& t) const;
+  void takeTransitionIfDue();
+  void enterState(int state, float normalizedTime);
+  void moveRoot(const AnimationClip& clip, double from, double to);
+  void fireEvents(const AnimationClip& clip, double from, double to, bool includeFrom, unsigned serial);
+  void fire(const AnimationEvent& e);
+  void checkEventTargets();
+  std::string describe() const;
+
+  std::shared_ptr<const AnimatorController> bound_;
+  std::vector<double> values_;
+  int state_ = -1;
+  /// Clip seconds since the state was entered (not wrapped).
+  double stateTime_ = 0;
+  /// Events at the entry time are still due.
+  bool entered_ = false;
+  /// Bumped at every state change, so event dispatch notices a state changed under it.
+  unsigned serial_ = 0;
+  bool targetsChecked_ = false;
+  mutable std::set<std::string> warned_;
+};
+
+}  // namespace dw
