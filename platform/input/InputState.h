@@ -1,0 +1,78 @@
+#pragma once
+// What the player's hands are doing: the pointer, held keys and a scripted stick direction. The
+// desktop front end and the headless runner feed it; at the Input phase it clicks widgets and
+// drives the on-screen joysticks.
+
+#include <bitset>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Codec.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+
+namespace dw {
+
+class Joystick;
+
+/// The keys the game reads.
+enum class Key { W, A, S, D, Up, Down, Left, Right, Space, Escape };
+DW_ENUM_NAMES(Key, "W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "Escape")
+
+/// Input for one engine. Pointer events are queued and take effect, in order, at the next Input
+/// phase, so that button handlers run inside a frame like every other callback.
+class InputState : public EngineService {
+public:
+  explicit InputState(Engine& engine);
+
+  /// Runs first in every frame: applies queued pointer events, then steers the joysticks.
+  void onPhase(FramePhase phase) override;
+
+  // --- pointer (screen pixels from the bottom-left, y up) ---
+  void pointerDown(const glm::vec2& screen);
+  void pointerMove(const glm::vec2& screen);
+  void pointerUp(const glm::vec2& screen);
+  bool pointerHeld() const { return held_; }
+  glm::vec2 pointerPosition() const { return position_; }
+  glm::vec2 pressPosition() const { return pressAt_; }
+  glm::vec2 releasePosition() const { return releaseAt_; }
+  /// Whether the current (or last) press landed on a widget rather than the game world.
+  bool pressOnWidget() const { return pressOnWidget_; }
+  /// The joystick the current press is steering, if any.
+  Joystick* draggedJoystick() const { return dragged_.get(); }
+
+  // --- keyboard ---
+  void setKey(Key key, bool held);
+  bool keyHeld(Key key) const { return keys_.test(size_t(key)); }
+  /// WASD and the arrows as a direction: x right, y up, length 0 or 1.
+  glm::vec2 keyboardDirection() const;
+
+  // --- scripted direction ---
+  /// Holds every active joystick at a direction until released (scripts' "joystick": [x, y]).
+  void holdDirection(const glm::vec2& direction) { scripted_ = direction; }
+  void releaseDirection() { scripted_.reset(); }
+  std::optional<glm::vec2> heldDirection() const { return scripted_; }
+
+private:
+  enum class PointerEvent { Down, Move, Up };
+  struct Queued {
+    PointerEvent kind;
+    glm::vec2 at;
+  };
+  void applyPointer(const Queued& e);
+  void steerJoysticks();
+
+  Engine& engine_;
+  std::vector<Queued> queue_;
+  bool held_ = false;
+  bool pressOnWidget_ = false;
+  glm::vec2 position_{0.0f}, pressAt_{0.0f}, releaseAt_{0.0f};
+  Ref<Joystick> dragged_;
+  std::bitset<16> keys_;
+  std::optional<glm::vec2> scripted_;
+  bool steering_ = false;
+};
+
+}  // namespace dw

@@ -1,0 +1,91 @@
+#include "platform/tween/TweenState.h"
+
+#include <algorithm>
+
+namespace dw {
+
+namespace {
+// Frame times summed in floating point drift a little; a tween due within this is due.
+constexpr double kTimeSlack = 1e-9;
+}  // namespace
+
+void TweenState::setTarget(const Object* target) {
+  target_ = Ref<Object>(const_cast<Object*>(target));
+  hasTarget_ = target != nullptr;
+}
+
+double TweenState::totalDuration() const {
+  if (loops < 0 && loopDuration() > 0) return -1;
+  return delay + loopDuration() * loopCount();
+}
+
+void TweenState::goTo(double position) {
+  if (killed_) return;
+  if (targetGone()) {
+    killed_ = true;
+    return;
+  }
+  position_ = position;
+  if (!started_) {
+    if (position + kTimeSlack < delay) return;
+    started_ = true;
+    begin();
+    fire(onStart);
+    if (killed_ || targetGone()) return;
+  }
+  const double run = std::max(0.0, position - delay);
+  const double loopLength = loopDuration();
+  const bool endless = loops < 0 && loopLength > 0;
+  if (!endless && run + kTimeSlack >= loopLength * loopCount()) {
+    if (completed_) return;
+    render(loopType == LoopType::Yoyo && loopCount() % 2 == 0 ? 0.0f : 1.0f);
+    fire(onUpdate);
+    completed_ = true;
+    if (!inSequence) killed_ = true;
+    fire(onComplete);
+    return;
+  }
+  completed_ = false;  // a sequence playing backwards can bring a finished tween back
+  const auto loop = int64_t(run / loopLength);
+  if (loop != loopIndex_) {
+    if (loop > loopIndex_ && loopType == LoopType::Restart) restartLoop();
+    loopIndex_ = loop;
+    if (killed_) return;
+  }
+  double progress = (run - double(loop) * loopLength) / loopLength;
+  if (loopType == LoopType::Yoyo && loop % 2 == 1) progress = 1 - progress;
+  render(evaluateEase(ease, float(progress)));
+  fire(onUpdate);
+}
+
+void TweenState::complete() {
+  if (killed_ || completed_ || targetGone()) {
+    killed_ = true;
+    return;
+  }
+  completed_ = true;  // guards against the callbacks below completing it again
+  if (!started_) {
+    started_ = true;
+    begin();
+    fire(onStart);
+  }
+  if (!targetGone()) {
+    render(loopType == LoopType::Yoyo && loopCount() % 2 == 0 ? 0.0f : 1.0f);
+    fire(onUpdate);
+  }
+  killed_ = true;
+  if (!targetGone()) fire(onComplete);
+}
+
+void TweenState::kill() {
+  killed_ = true;
+  forEachChild([](TweenState& child) { child.killed_ = true; });
+}
+
+void TweenState::call(const std::function<void()>& callback) {
+  // A copy, so a callback may replace or drop the tween's callbacks while it runs.
+  auto copy = callback;
+  copy();
+}
+
+}  // namespace dw

@@ -1,0 +1,99 @@
+#pragma once
+// The running state of one tween, shared by the runner, the sequence that holds it and its handles.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/core/Ref.h"
+#include "platform/tween/Ease.h"
+
+namespace dw {
+
+/// How a tween with several loops goes round: from the start each time, or back and forth.
+enum class LoopType { Restart, Yoyo };
+DW_ENUM_NAMES(LoopType, "Restart", "Yoyo")
+
+/// One tween's settings and progress. A tween's timeline is its delay followed by its loops;
+/// subclasses say what a point of progress writes.
+class TweenState {
+public:
+  virtual ~TweenState() = default;
+
+  float delay = 0;
+  /// Number of loops; -1 loops without end.
+  int loops = 1;
+  LoopType loopType = LoopType::Restart;
+  Ease ease = kDefaultEase;
+  std::string id;
+  /// Advanced by real time, so it runs while the time scale is 0.
+  bool realTime = false;
+  /// Runs after the delay, when the start values have been read.
+  std::function<void()> onStart;
+  /// Runs after every step that wrote a value.
+  std::function<void()> onUpdate;
+  /// Runs once, when the last loop has reached its end (or the tween was completed on request).
+  std::function<void()> onComplete;
+
+  /// Tweens with a target stop silently, without writing or calling back, once it is gone.
+  void setTarget(const Object* target);
+  const Object* target() const { return target_.get(); }
+  bool targetGone() const { return hasTarget_ && !target_; }
+
+  /// Moves forward by `seconds` along the timeline.
+  void advance(double seconds) { goTo(position_ + seconds); }
+  /// Puts the tween at `position` seconds of its timeline (delay included), in either direction,
+  /// starting and completing it when that is crossed.
+  void goTo(double position);
+  /// Jumps to the end value and runs onComplete, then stops.
+  void complete();
+  /// Stops at once, where it is, without callbacks; a sequence stops its steps with it.
+  void kill();
+
+  /// Stopped: killed, completed (unless a sequence holds it) or its target gone.
+  bool killed() const { return killed_; }
+  /// Not stopped and not at its end.
+  bool running() const { return !killed_ && !completed_ && !targetGone(); }
+  bool started() const { return started_; }
+  /// Delay plus every loop; negative when it loops without end.
+  double totalDuration() const;
+
+  /// Set when a sequence took the tween; the sequence moves it, not the runner.
+  bool inSequence = false;
+
+  /// Sets the start value instead of reading it when the tween starts; false if the value's type
+  /// does not suit this tween.
+  virtual bool assignFrom(const std::any&) { return false; }
+  /// Makes the end value an offset from the start value; false if this tween has no end value.
+  virtual bool setRelative(bool) { return false; }
+  /// Calls `fn` on every tween this one holds, nested ones included.
+  virtual void forEachChild(const std::function<void(TweenState&)>&) {}
+
+protected:
+  /// Length of one loop in seconds.
+  virtual double loopDuration() const = 0;
+  /// Runs once, when the delay has passed: reads start values.
+  virtual void begin() {}
+  /// Writes the state at eased progress `t` of a loop (beyond [0, 1] for back and elastic eases).
+  virtual void render(float t) = 0;
+  /// Runs when a restart loop begins again after the previous one.
+  virtual void restartLoop() {}
+
+private:
+  void fire(const std::function<void()>& callback) {
+    if (callback) call(callback);
+  }
+  static void call(const std::function<void()>& callback);
+  int loopCount() const { return loops < 0 ? 1 : loops; }
+
+  Ref<Object> target_;
+  bool hasTarget_ = false;
+  double position_ = 0;
+  int64_t loopIndex_ = 0;
+  bool started_ = false;
+  bool completed_ = false;
+  bool killed_ = false;
+};
+
+}  // namespace dw

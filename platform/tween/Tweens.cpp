@@ -1,0 +1,250 @@
+#include "platform/tween/Tweens.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace dw {
+
+namespace {
+
+/// Swings through precomputed offsets from the start value and lands on it again (punch, shake).
+/// `T` is glm::vec3 (offsets add) or glm::quat (offsets are Euler degrees turned about local axes).
+template <class T>
+class OffsetTween : public TweenState {
+public:
+  OffsetTween(std::function<T()> get, std::function<void(const T&)> set, const std::vector<glm::vec3>& points,
+              float duration)
+      : get_(std::move(get)), set_(std::move(set)), duration_(duration) {
+    ease = Ease::Linear;  // the swings carry their own shape
+    for (const glm::vec3& p : points) {
+      if constexpr (std::is_same_v<T, glm::quat>) {
+        // Turned once here rather than every frame; neighbours on the same side of the sphere
+        // so the blend between them takes the short way.
+        glm::quat q = eulerToQuat(p);
+        if (!points_.empty() && glm::dot(points_.back(), q) < 0) q = -q;
+        points_.push_back(q);
+      } else {
+        points_.push_back(p);
+      }
+    }
+  }
+
+protected:
+  double loopDuration() const override { return duration_; }
+  void begin() override { origin_ = get_(); }
+  void render(float t) override {
+    if (t <= 0 || t >= 1) {
+      set_(origin_);
+      return;
+    }
+    const size_t segments = points_.size() - 1;
+    const float along = t * float(segments);
+    const size_t i = std::min(size_t(along), segments - 1);
+    const float f = along - float(i);
+    if constexpr (std::is_same_v<T, glm::quat>)
+      set_(origin_ * glm::normalize(points_[i] * (1 - f) + points_[i + 1] * f));
+    else set_(origin_ + points_[i] * (1 - f) + points_[i + 1] * f);
+  }
+
+private:
+  std::function<T()> get_;
+  std::function<void(const T&)> set_;
+  std::vector<T> points_;  // first and last are no offset
+  float duration_;
+  T origin_{};
+};
+
+int swingCount(float duration, int vibrato) { return std::max(2, int(float(vibrato) * duration)); }
+
+std::vector<glm::vec3> punchPoints(const glm::vec3& punch, float duration, int vibrato, float elasticity) {
+  const int n = swingCount(duration, vibrato);
+  elasticity = std::clamp(elasticity, 0.0f, 1.0f);
+  std::vector<glm::vec3> points{glm::vec3(0)};
+  for (int i = 1; i < n; ++i) {
+    const float fade = float(n - i) / float(n - 1);
+    points.push_back(punch * fade * (i % 2 == 1 ? 1.0f : -elasticity));
+  }
+  points.emplace_back(0);
+  return points;
+}
+
+glm::vec3 randomDirection(Random& random) {
+  const float z = random.range(-1.0f, 1.0f);
+  const float angle = random.range(0.0f, 2 * std::numbers::pi_v<float>);
+  const float r = std::sqrt(std::max(0.0f, 1 - z * z));
+  return {r * std::cos(angle), r * std::sin(angle), z};
+}
+
+std::vector<glm::vec3> shakePoints(const glm::vec3& strength, float duration, int vibrato, float randomness,
+                                   bool fadeOut, Random& random) {
+  const int n = swingCount(duration, vibrato);
+  // Directions live only on the axes that shake, so a one-axis shake swings its full strength.
+  const glm::vec3 mask(strength.x != 0, strength.y != 0, strength.z != 0);
+  auto onShakingAxes = [&](glm::vec3 v, const glm::vec3& fallback) {
+    v *= mask;
+    const float length = glm::length(v);
+    return length > 1e-4f ? v / length : fallback;
+  };
+  std::vector<glm::vec3> points{glm::vec3(0)};
+  glm::vec3 direction = onShakingAxes(randomDirection(random), glm::vec3(0));
+  for (int i = 1; i < n; ++i) {
+    if (i > 1) {  // roughly back the way it came, turned by up to `randomness`
+      const glm::vec3 back = -direction;
+      glm::vec3 axis = glm::cross(back, randomDirection(random));
+      if (glm::length(axis) < 1e-4f) axis = glm::vec3(back.y, back.z, back.x);
+      const float angle = glm::radians(random.range(-randomness, randomness));
+      if (glm::length(axis) > 1e-4f)
+        direction = onShakingAxes(glm::angleAxis(angle, glm::normalize(axis)) * back, back);
+    }
+    const float fade = fadeOut ? float(n - i) / float(n - 1) : 1.0f;
+    points.push_back(direction * strength * fade);
+  }
+  points.emplace_back(0);
+  return points;
+}
+
+template <class T>
+Tween addOffsetTween(Transform& transform, std::function<T()> get, std::function<void(const T&)> set,
+                     std::vector<glm::vec3> points, float duration) {
+  auto state = std::make_shared<OffsetTween<T>>(std::move(get), std::move(set), points, duration);
+  state->setTarget(&transform.gameObject());
+  return tween::runner().add(std::move(state));
+}
+
+Tween offsetLocalPosition(Transform& t, std::vector<glm::vec3> points, float duration) {
+  return addOffsetTween<glm::vec3>(
+      t, [tr = &t] { return tr->localPosition(); },
+      [tr = &t](const glm::vec3& p) { tr->setLocalPosition(p); }, std::move(points), duration);
+}
+Tween offsetLocalRotation(Transform& t, std::vector<glm::vec3> points, float duration) {
+  return addOffsetTween<glm::quat>(
+      t, [tr = &t] { return tr->localRotation(); },
+      [tr = &t](const glm::quat& q) { tr->setLocalRotation(q); }, std::move(points), duration);
+}
+Tween offsetLocalScale(Transform& t, std::vector<glm::vec3> points, float duration) {
+  return addOffsetTween<glm::vec3>(
+      t, [tr = &t] { return tr->localScale(); }, [tr = &t](const glm::vec3& s) { tr->setLocalScale(s); },
+      std::move(points), duration);
+}
+
+}  // namespace
+
+namespace tween {
+
+TweenRunner& runner() {
+  Engine* engine = Engine::current();
+  assert(engine && "tweens need an engine");
+  return engine->service<TweenRunner>();
+}
+
+Tween move(Transform& t, const glm::vec3& end, float duration) {
+  return to<glm::vec3>(
+      &t.gameObject(), [tr = &t] { return tr->position(); },
+      [tr = &t](const glm::vec3& p) { tr->setPosition(p); }, end, duration);
+}
+
+Tween moveLocal(Transform& t, const glm::vec3& end, float duration) {
+  return to<glm::vec3>(
+      &t.gameObject(), [tr = &t] { return tr->localPosition(); },
+      [tr = &t](const glm::vec3& p) { tr->setLocalPosition(p); }, end, duration);
+}
+
+Tween moveAxis(Transform& t, Axis axis, float end, float duration) {
+  const int i = int(axis);
+  return to<float>(
+      &t.gameObject(), [tr = &t, i] { return tr->position()[i]; },
+      [tr = &t, i](const float& v) {
+        glm::vec3 p = tr->position();
+        p[i] = v;
+        tr->setPosition(p);
+      },
+      end, duration);
+}
+
+Tween moveLocalAxis(Transform& t, Axis axis, float end, float duration) {
+  const int i = int(axis);
+  return to<float>(
+      &t.gameObject(), [tr = &t, i] { return tr->localPosition()[i]; },
+      [tr = &t, i](const float& v) {
+        glm::vec3 p = tr->localPosition();
+        p[i] = v;
+        tr->setLocalPosition(p);
+      },
+      end, duration);
+}
+
+Tween scale(Transform& t, const glm::vec3& end, float duration) {
+  return to<glm::vec3>(
+      &t.gameObject(), [tr = &t] { return tr->localScale(); },
+      [tr = &t](const glm::vec3& s) { tr->setLocalScale(s); }, end, duration);
+}
+
+Tween scale(Transform& t, float end, float duration) { return scale(t, glm::vec3(end), duration); }
+
+Tween rotate(Transform& t, const glm::vec3& euler, float duration, RotateMode mode) {
+  if (mode == RotateMode::LongWay)
+    return to<glm::vec3>(
+        &t.gameObject(), [tr = &t] { return tr->eulerAngles(); },
+        [tr = &t](const glm::vec3& e) { tr->setEulerAngles(e); }, euler, duration);
+  return to<glm::quat>(
+      &t.gameObject(), [tr = &t] { return tr->rotation(); },
+      [tr = &t](const glm::quat& q) { tr->setRotation(q); }, eulerToQuat(euler), duration);
+}
+
+Tween rotateLocal(Transform& t, const glm::vec3& euler, float duration, RotateMode mode) {
+  if (mode == RotateMode::LongWay)
+    return to<glm::vec3>(
+        &t.gameObject(), [tr = &t] { return tr->localEulerAngles(); },
+        [tr = &t](const glm::vec3& e) { tr->setLocalEulerAngles(e); }, euler, duration);
+  return to<glm::quat>(
+      &t.gameObject(), [tr = &t] { return tr->localRotation(); },
+      [tr = &t](const glm::quat& q) { tr->setLocalRotation(q); }, eulerToQuat(euler), duration);
+}
+
+Tween punchPosition(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
+  return offsetLocalPosition(t, punchPoints(punch, duration, vibrato, elasticity), duration);
+}
+
+Tween punchRotation(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
+  return offsetLocalRotation(t, punchPoints(punch, duration, vibrato, elasticity), duration);
+}
+
+Tween punchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
+  return offsetLocalScale(t, punchPoints(punch, duration, vibrato, elasticity), duration);
+}
+
+Tween shakePosition(Transform& t, float duration, const glm::vec3& strength, int vibrato, float randomness,
+                    bool fadeOut) {
+  return offsetLocalPosition(
+      t, shakePoints(strength, duration, vibrato, randomness, fadeOut, runner().engine().random()), duration);
+}
+
+Tween shakeRotation(Transform& t, float duration, const glm::vec3& strength, int vibrato, float randomness,
+                    bool fadeOut) {
+  return offsetLocalRotation(
+      t, shakePoints(strength, duration, vibrato, randomness, fadeOut, runner().engine().random()), duration);
+}
+
+Tween shakeScale(Transform& t, float duration, const glm::vec3& strength, int vibrato, float randomness,
+                 bool fadeOut) {
+  return offsetLocalScale(
+      t, shakePoints(strength, duration, vibrato, randomness, fadeOut, runner().engine().random()), duration);
+}
+
+Sequence sequence() { return runner().addSequence(); }
+
+int kill(const Object* target, bool complete) { return runner().kill(target, complete); }
+int kill(const Transform& transform, bool complete) {
+  return runner().kill(&transform.gameObject(), complete);
+}
+int kill(const std::string& id, bool complete) { return runner().kill(id, complete); }
+bool isTweening(const Object* target) { return runner().isTweening(target); }
+bool isTweening(const Transform& transform) { return runner().isTweening(&transform.gameObject()); }
+bool isTweening(const std::string& id) { return runner().isTweening(id); }
+
+}  // namespace tween
+
+}  // namespace dw

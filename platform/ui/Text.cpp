@@ -1,0 +1,16 @@
+#include "platform/ui/Text.h"
+
+namespace dw {
+
+void Text::reflect(TypeBuilder& t) {
+  reflectGraphic(t);
+  t.field("text", &Text::text)
+      .field("fontSize", &Text::fontSize)
+      .field("alignment", &Text::alignment)
+      .field("wrap", &Text::wrap)
+      .op("setText", &Text::setText);
+}
+
+DW_REGISTER_COMPONENT(Text);
+
+}  // namespace dw

@@ -1,0 +1,192 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/graphics/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/Text.h"
+
+namespace dw {
+
+namespace {
+float cross(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
+
+// Inside a convex quad of either winding; a quad folded to a line or a point holds nothing.
+bool insideQuad(const glm::vec2& p, const std::array<glm::vec2, 4>& q) {
+  const float area = cross(q[2] - q[0], q[3] - q[1]);
+  if (std::abs(area) < 1e-6f) return false;
+  for (int i = 0; i < 4; ++i) {
+    const float side = cross(q[size_t((i + 1) % 4)] - q[size_t(i)], p - q[size_t(i)]);
+    if (side * area < 0) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void UiSystem::onPhase(FramePhase phase) {
+  if (phase == FramePhase::Render) layout();
+}
+
+std::optional<glm::vec2> UiSystem::toScreen(const Canvas& canvas, const glm::vec3& world) const {
+  if (!canvas.worldSpace()) return glm::vec2(world);
+  if (projector_) {
+    const auto projected = projector_(world);
+    return projected ? std::optional(glm::vec2(*projected)) : std::nullopt;
+  }
+  const Camera* camera = Camera::main(engine_);
+  if (!camera) return std::nullopt;
+  const glm::vec3 p = camera->worldToScreenPoint(world, screenSize_);
+  return p.z > camera->nearClip ? std::optional(glm::vec2(p)) : std::nullopt;
+}
+
+bool UiSystem::project(const Canvas& canvas, const std::array<glm::vec3, 4>& world,
+                       std::array<glm::vec2, 4>& out) const {
+  for (size_t i = 0; i < 4; ++i) {
+    const auto p = toScreen(canvas, world[i]);
+    if (!p) return false;
+    out[i] = *p;
+  }
+  return true;
+}
+
+void UiSystem::addCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
+  canvases_.push_back(Ref<Canvas>(&canvas));
+}
+
+void UiSystem::removeCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
+}
+
+std::vector<Canvas*> UiSystem::rootCanvases() const {
+  std::vector<Canvas*> out;
+  for (auto& c : canvases_)
+    if (c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c.get());
+  return out;
+}
+
+void UiSystem::placeScreenCanvas(Canvas& canvas) {
+  if (auto* scaler = canvas.getComponent<CanvasScaler>(); scaler && scaler->enabled())
+    canvas.scaleFactor = scaler->scaleFor(screenSize_);
+  const float scale = canvas.scaleFactor > 0 ? canvas.scaleFactor : 1.0f;
+  RectTransform& rt = canvas.rect();
+  rt.pivot = glm::vec2(0.5f);
+  rt.sizeDelta = screenSize_ / scale;
+  Transform& t = canvas.transform();
+  t.setPosition({screenSize_ * 0.5f, 0.0f});
+  t.setRotation(glm::quat(1, 0, 0, 0));
+  const Transform* parent = t.parent();
+  const glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
+  t.setLocalScale(glm::vec3(scale) / parentScale);
+}
+
+void UiSystem::layout() {
+  for (Canvas* canvas : rootCanvases()) {
+    if (!canvas->worldSpace()) placeScreenCanvas(*canvas);
+    LayoutRebuilder::rebuild(canvas->gameObject());
+  }
+}
+
+void UiSystem::collectGroups(GameObject& object, Canvas& owner, std::vector<Group>& out) const {
+  for (auto& child : object.children()) {
+    if (!child->activeInHierarchy()) continue;
+    Canvas* nested = child->getComponent<Canvas>();
+    if (nested && nested->enabled() && nested->overrideSorting) {
+      out.push_back({nested, child.get()});
+      collectGroups(*child, *nested, out);
+    } else {
+      collectGroups(*child, owner, out);
+    }
+  }
+}
+
+std::vector<UiSystem::Group> UiSystem::drawGroups() const {
+  std::vector<Group> groups;
+  for (Canvas* canvas : rootCanvases()) {
+    groups.push_back({canvas, &canvas->gameObject()});
+    collectGroups(canvas->gameObject(), *canvas, groups);
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+    const bool aWorld = a.canvas->worldSpace(), bWorld = b.canvas->worldSpace();
+    if (aWorld != bWorld) return aWorld;  // the screen overlay draws over the world
+    return a.canvas->sortOrder < b.canvas->sortOrder;
+  });
+  return groups;
+}
+
+void UiSystem::collectItems(GameObject& object, const Group& group, bool isRoot,
+                            std::vector<UiDrawItem>& out) const {
+  if (!isRoot)
+    if (auto* nested = object.getComponent<Canvas>(); nested && nested->enabled() && nested->overrideSorting) return;
+  for (Graphic* g : object.getComponents<Graphic>()) {
+    if (!g->isActiveAndEnabled()) continue;
+    UiDrawItem item;
+    item.graphic = g;
+    item.image = dynamic_cast<const Image*>(g);
+    item.text = dynamic_cast<const Text*>(g);
+    item.canvas = group.canvas;
+    item.worldSpace = group.canvas->worldSpace();
+    item.sortOrder = group.canvas->sortOrder;
+    item.color = g->effectiveColor();
+    const RectTransform& rt = g->rect();
+    const Rect drawn = item.image ? item.image->drawRect() : rt.rect();
+    const Rect filled = item.image ? item.image->filledRect() : drawn;
+    item.worldCorners = rt.worldCorners(drawn);
+    item.fillWorldCorners = rt.worldCorners(filled);
+    item.onScreen = project(*group.canvas, item.worldCorners, item.screenCorners) &&
+                    project(*group.canvas, item.fillWorldCorners, item.fillScreenCorners);
+    if (item.onScreen && drawn.height() > 0)
+      item.pixelsPerUnit = glm::length(item.screenCorners[1] - item.screenCorners[0]) / drawn.height();
+    out.push_back(item);
+  }
+  for (auto& child : object.children())
+    if (child->activeInHierarchy()) collectItems(*child, group, false, out);
+}
+
+std::vector<UiDrawItem> UiSystem::drawList() const {
+  std::vector<UiDrawItem> items;
+  for (const Group& group : drawGroups()) collectItems(*group.root, group, true, items);
+  return items;
+}
+
+Graphic* UiSystem::hitTest(const glm::vec2& screen) const {
+  const auto items = drawList();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    Graphic* g = const_cast<Graphic*>(it->graphic);
+    if (!g->raycastTarget || !CanvasGroup::blocksRaycastsFor(g->gameObject())) continue;
+    std::array<glm::vec2, 4> quad;
+    if (!project(*it->canvas, g->rect().worldCorners(), quad)) continue;
+    if (insideQuad(screen, quad)) return g;
+  }
+  return nullptr;
+}
+
+Button* UiSystem::buttonAt(const glm::vec2& screen) const { return buttonFor(hitTest(screen)); }
+
+Button* UiSystem::buttonFor(Graphic* hit) {
+  if (!hit) return nullptr;
+  for (GameObject* o = &hit->gameObject(); o; o = o->parent())
+    for (Button* b : o->getComponents<Button>())
+      if (b->isActiveAndEnabled()) return b->isInteractable() ? b : nullptr;
+  return nullptr;
+}
+
+bool UiSystem::pointerDown(const glm::vec2& screen) {
+  Graphic* hit = hitTest(screen);
+  pressed_ = buttonFor(hit);
+  return hit != nullptr;
+}
+
+bool UiSystem::pointerUp(const glm::vec2& screen) {
+  Button* pressed = pressed_.get();
+  pressed_.reset();
+  return pressed && buttonAt(screen) == pressed && pressed->click();
+}
+
+}  // namespace dw

@@ -1,0 +1,115 @@
+#pragma once
+// The widget service: lays every canvas out once a frame before drawing, lists what to draw in
+// order, and routes the pointer to buttons.
+//
+// Screen points are pixels from the bottom-left corner, x right and y up, as the camera uses them.
+// Under a screen-space canvas, world units are these pixels, so a widget's world position is its
+// screen point.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Color.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+
+namespace dw {
+
+class Button;
+class Canvas;
+class Graphic;
+class Image;
+class Text;
+
+/// One widget to draw, in back-to-front order.
+struct UiDrawItem {
+  const Graphic* graphic = nullptr;
+  /// Exactly one of these is set.
+  const Image* image = nullptr;
+  const Text* text = nullptr;
+  /// The canvas whose draw group holds the widget.
+  const Canvas* canvas = nullptr;
+  bool worldSpace = false;
+  int sortOrder = 0;
+  /// The colour with CanvasGroup alpha applied.
+  Color color;
+  /// Corners of the drawn area (an image's aspect-fitted area, a text's rectangle):
+  /// bottom-left, top-left, top-right, bottom-right.
+  std::array<glm::vec3, 4> worldCorners{};
+  /// The visible part of a horizontally or vertically filled image; the drawn area otherwise.
+  std::array<glm::vec3, 4> fillWorldCorners{};
+  /// The same corners in screen pixels; false for world-space widgets no camera sees.
+  bool onScreen = false;
+  std::array<glm::vec2, 4> screenCorners{};
+  std::array<glm::vec2, 4> fillScreenCorners{};
+  /// Screen pixels per canvas unit along the widget's height (for font sizes).
+  float pixelsPerUnit = 1.0f;
+};
+
+/// The per-engine widget service; canvases register with it when they become active.
+class UiSystem : public EngineService {
+public:
+  /// Maps a world point to screen pixels plus a depth (larger is farther), or nothing when the
+  /// point cannot be seen. Without one, world-space canvases are seen through the main camera.
+  using Projector = std::function<std::optional<glm::vec3>(const glm::vec3& world)>;
+
+  explicit UiSystem(Engine& engine) : engine_(engine) {}
+
+  /// Runs before the renderer in the Render phase: the layout pass.
+  void onPhase(FramePhase phase) override;
+  int phaseOrder() const override { return -100; }
+
+  glm::vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(const glm::vec2& pixels) { screenSize_ = pixels; }
+  void setProjector(Projector projector) { projector_ = std::move(projector); }
+
+  /// A world point of a widget under `canvas` on the screen, if it can be placed.
+  std::optional<glm::vec2> toScreen(const Canvas& canvas, const glm::vec3& world) const;
+
+  /// Lays every active root canvas out now.
+  void layout();
+  /// Every active, enabled graphic in draw order: world-space groups, then screen-space groups,
+  /// each by sort order, each in hierarchy order (parents before children, siblings in order).
+  std::vector<UiDrawItem> drawList() const;
+  /// The topmost raycast target at a screen point, skipping groups that do not block raycasts.
+  Graphic* hitTest(const glm::vec2& screen) const;
+  /// The button that receives a click at a screen point: the first button on or above the topmost
+  /// hit graphic, if it is interactable. A graphic without a button above absorbs the click.
+  Button* buttonAt(const glm::vec2& screen) const;
+
+  /// A press; returns whether it landed on a widget (and so is not for the game world).
+  bool pointerDown(const glm::vec2& screen);
+  /// A release; clicks the pressed button if it is still the one under the pointer. Returns
+  /// whether a click happened.
+  bool pointerUp(const glm::vec2& screen);
+  Button* pressedButton() const { return pressed_.get(); }
+
+  void addCanvas(Canvas& canvas);
+  void removeCanvas(Canvas& canvas);
+  /// Active root canvases in registration order.
+  std::vector<Canvas*> rootCanvases() const;
+
+private:
+  struct Group {
+    Canvas* canvas;
+    GameObject* root;
+  };
+  std::vector<Group> drawGroups() const;
+  void collectGroups(GameObject& object, Canvas& owner, std::vector<Group>& out) const;
+  void collectItems(GameObject& object, const Group& group, bool isRoot, std::vector<UiDrawItem>& out) const;
+  bool project(const Canvas& canvas, const std::array<glm::vec3, 4>& world, std::array<glm::vec2, 4>& out) const;
+  void placeScreenCanvas(Canvas& canvas);
+  static Button* buttonFor(Graphic* hit);
+
+  Engine& engine_;
+  glm::vec2 screenSize_{1280.0f, 720.0f};
+  Projector projector_;
+  std::vector<Ref<Canvas>> canvases_;
+  Ref<Button> pressed_;
+};
+
+}  // namespace dw

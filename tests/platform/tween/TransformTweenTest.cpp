@@ -1,0 +1,174 @@
+// Transform tweens: rotation modes, punches and shakes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/tween/Tweens.h"
+#include "support/HeadlessWorld.h"
+
+using namespace dw;
+
+namespace {
+
+float angleBetween(const glm::quat& a, const glm::quat& b) {
+  return glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
+}
+
+/// Equal up to float rounding; angles from acos are too coarse for this near zero.
+bool sameRotation(const glm::quat& a, const glm::quat& b) { return 1 - std::abs(glm::dot(a, b)) < 1e-6f; }
+
+class TransformTweens : public ::testing::Test {
+protected:
+  TransformTweens() : object(w.scene().createObject("Net")), t(object.transform()) {}
+  HeadlessWorld w;
+  GameObject& object;
+  Transform& t;
+};
+
+TEST_F(TransformTweens, LongWayRotationTurnsThroughEveryDegree) {
+  tween::rotate(t, {0, 720, 0}, 1, RotateMode::LongWay).setEase(Ease::Linear);
+  std::vector<float> yaw;
+  float turned = 0, last = 0;
+  for (int i = 0; i < 55; ++i) {
+    w.stepFrames(1);
+    const float y = t.eulerAngles().y;
+    float step = y - last;
+    if (step < -180) step += 360;  // unwrap [0, 360)
+    turned += step;
+    last = y;
+    EXPECT_GT(step, 0) << "frame " << i;
+  }
+  EXPECT_NEAR(turned, 720, 0.01f);
+  EXPECT_TRUE(sameRotation(t.rotation(), glm::quat(1, 0, 0, 0)));
+}
+
+TEST_F(TransformTweens, ShortestRotationTakesTheShortWay) {
+  tween::rotate(t, {0, 270, 0}, 1).setEase(Ease::Linear);  // -90 the short way
+  w.runFor(0.5);
+  EXPECT_NEAR(angleBetween(t.rotation(), eulerToQuat({0, -45, 0})), 0, 1);
+  w.runFor(0.6);
+  EXPECT_TRUE(sameRotation(t.rotation(), eulerToQuat({0, 270, 0})));
+}
+
+TEST_F(TransformTweens, LocalRotationOvershootsWithOutBackAndSettles) {
+  GameObject& lid = w.scene().createObject("Lid", &object);
+  object.transform().setEulerAngles({0, 90, 0});
+  tween::rotateLocal(lid.transform(), {-130, 0, 0}, 0.2f).setEase(Ease::OutBack);
+  float widest = 0;
+  for (int i = 0; i < 12; ++i) {
+    w.stepFrames(1);
+    widest = std::max(widest, angleBetween(lid.transform().localRotation(), glm::quat(1, 0, 0, 0)));
+  }
+  EXPECT_GT(widest, 135);
+  EXPECT_TRUE(sameRotation(lid.transform().localRotation(), eulerToQuat({-130, 0, 0})));
+}
+
+TEST_F(TransformTweens, AxisMovesLeaveTheOtherAxesToOtherTweens) {
+  t.setLocalPosition({1, 2, 3});
+  tween::moveLocalAxis(t, Axis::Y, 1.5f, 0.5f).setRelative();
+  tween::moveLocalAxis(t, Axis::X, -1, 0.5f);
+  w.runFor(0.6);
+  EXPECT_EQ(t.localPosition(), glm::vec3(-1, 3.5f, 3));
+}
+
+enum class Channel { Position, Rotation, Scale };
+
+struct WobbleCase {
+  const char* name;
+  Channel channel;
+  bool shake;
+};
+
+class Wobbles : public TransformTweens, public ::testing::WithParamInterface<WobbleCase> {
+protected:
+  Tween start(const WobbleCase& c, Transform& on) {
+    const glm::vec3 amount(0.3f, 20, 5);
+    if (c.shake) {
+      switch (c.channel) {
+        case Channel::Position: return tween::shakePosition(on, 0.5f, amount, 20);
+        case Channel::Rotation: return tween::shakeRotation(on, 0.5f, amount, 20);
+        case Channel::Scale: return tween::shakeScale(on, 0.5f, amount, 20);
+      }
+    }
+    switch (c.channel) {
+      case Channel::Position: return tween::punchPosition(on, amount, 0.5f, 5, 1);
+      case Channel::Rotation: return tween::punchRotation(on, amount, 0.5f, 5, 1);
+      case Channel::Scale: return tween::punchScale(on, amount, 0.5f, 5, 1);
+    }
+    return {};
+  }
+};
+
+TEST_P(Wobbles, MoveAwayAndReturnExactlyToTheOrigin) {
+  const WobbleCase c = GetParam();
+  t.setLocalPosition({1, 2, 3});
+  t.setLocalEulerAngles({10, 20, 30});
+  t.setLocalScale({2, 2, 2});
+  const glm::vec3 position = t.localPosition(), scale = t.localScale();
+  const glm::quat rotation = t.localRotation();
+  bool completed = false;
+  start(c, t).onComplete([&completed] { completed = true; });
+  float furthest = 0;
+  for (int i = 0; i < 30; ++i) {
+    w.stepFrames(1);
+    furthest = std::max({furthest, glm::length(t.localPosition() - position),
+                         glm::length(t.localScale() - scale), angleBetween(t.localRotation(), rotation)});
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GT(furthest, 0.1f);
+  EXPECT_EQ(t.localPosition(), position);
+  EXPECT_EQ(t.localScale(), scale);
+  EXPECT_TRUE(sameRotation(t.localRotation(), rotation));
+}
+
+INSTANTIATE_TEST_SUITE_P(PunchAndShake, Wobbles,
+                         ::testing::Values(WobbleCase{"punchPosition", Channel::Position, false},
+                                           WobbleCase{"punchRotation", Channel::Rotation, false},
+                                           WobbleCase{"punchScale", Channel::Scale, false},
+                                           WobbleCase{"shakePosition", Channel::Position, true},
+                                           WobbleCase{"shakeRotation", Channel::Rotation, true},
+                                           WobbleCase{"shakeScale", Channel::Scale, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransformTweens, PunchReachesTheFullPunchThenSwingsBackPastTheStart) {
+  tween::punchPosition(t, {0, 1, 0}, 1, 4, 0.5f);  // four swings of 0.25 s: 1, -0.5 * 2/3, 1/3, 0
+  w.runFor(0.25);
+  EXPECT_NEAR(t.localPosition().y, 1, 0.05f);
+  w.runFor(0.25);
+  EXPECT_NEAR(t.localPosition().y, -1.0f / 3, 0.05f);
+  EXPECT_EQ(t.localPosition().x, 0);
+}
+
+TEST_F(TransformTweens, OneAxisShakeSwingsFullStrengthOnThatAxisOnly) {
+  tween::shakeRotation(t, 0.5f, {0, 0, 20}, 50, 90, false);  // 25 swings, one every 0.02 s
+  std::vector<float> swings;
+  for (int i = 0; i < 24; ++i) {
+    w.engine().frame(0.02);
+    const glm::vec3 e = t.localEulerAngles();
+    swings.push_back(e.z > 180 ? e.z - 360 : e.z);
+    EXPECT_NEAR(e.x, 0, 1e-3f);
+    EXPECT_NEAR(e.y, 0, 1e-3f);
+  }
+  for (size_t i = 0; i < swings.size(); ++i) EXPECT_NEAR(std::abs(swings[i]), 20, 0.05f) << i;
+}
+
+std::vector<glm::vec3> shakeTrace(uint64_t seed) {
+  HeadlessWorld w(seed);
+  Transform& t = w.scene().createObject("Bush").transform();
+  tween::shakePosition(t, 0.5f, glm::vec3(1), 10);
+  std::vector<glm::vec3> trace;
+  for (int i = 0; i < 10; ++i) {
+    w.stepFrames(1);
+    trace.push_back(t.localPosition());
+  }
+  return trace;
+}
+
+TEST(ShakeRandomness, SameSeedSameShakeOtherSeedOtherShake) {
+  EXPECT_EQ(shakeTrace(7), shakeTrace(7));
+  EXPECT_NE(shakeTrace(7), shakeTrace(8));
+}
+
+}  // namespace
