@@ -77,7 +77,11 @@ struct Codec<AssetRef<T>> {
     if (j.is_null()) return;
     if (!j.is_string()) failExpected(ctx, "a resource path", j);
     v.path = j.get<std::string>();
-    v.asset = Resources::loadOrThrow<T>(v.path);
+    try {
+      v.asset = Resources::loadOrThrow<T>(v.path);
+    } catch (const LoadError& e) {
+      ctx.fail(e.what());  // say which field asked for the asset
+    }
   }
   static Json write(const AssetRef<T>& v) { return v.asset ? Json(v.path) : Json(nullptr); }
 };

@@ -192,14 +192,13 @@ void Engine::runFrames(int frames, double frameSeconds) {
 }
 
 void Engine::runFor(double gameSeconds, double frameSeconds) {
-  const double end = time_.time() + gameSeconds - 1e-9;
-  while (time_.time() < end && !quitRequested_) {
-    if (time_.timeScale <= 0) {  // frozen game time: count real time instead
-      const double realEnd = time_.unscaledTime() + (end - time_.time());
-      while (time_.unscaledTime() < realEnd && time_.timeScale <= 0 && !quitRequested_) frame(frameSeconds);
-      continue;
-    }
+  // While game time is frozen, real time counts instead, so a paused run still ends.
+  double remaining = gameSeconds;
+  while (remaining > 1e-9 && !quitRequested_) {
+    const bool frozen = time_.timeScale <= 0;
+    const double before = frozen ? time_.unscaledTime() : time_.time();
     frame(frameSeconds);
+    remaining -= (frozen ? time_.unscaledTime() : time_.time()) - before;
   }
 }
 

@@ -52,6 +52,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     const glm::vec3 parentScale = parent ? parent->transform_.lossyScale() : glm::vec3(1.0f);
     transform_.setLocalScale(worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-12f)) * glm::sign(parentScale));
   }
+  transform_.touch();  // the world pose follows the new parent
   engine().markStructureChanged();
   if (!constructing_) engine().refreshActivation(*this, parent ? parent->activeInHierarchy_ : true);
 }

@@ -86,6 +86,7 @@ glm::vec3 Transform::position() const {
 void Transform::setPosition(const glm::vec3& world) {
   const Transform* p = parent();
   localPosition_ = p ? p->inverseTransformPoint(world) : world;
+  touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -96,6 +97,7 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(const glm::quat& world) {
   const Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  touch();
 }
 
 glm::vec3 Transform::lossyScale() const {

@@ -3,6 +3,8 @@
 // Rotations follow the engine's convention: forward is +z, up is +y, right is +x, and Euler angles
 // (degrees) apply z, then x, then y.
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -33,11 +35,20 @@ public:
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    touch();
+  }
+  void setLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    touch();
+  }
+  void setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    touch();
+  }
   glm::vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
-  void setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = eulerToQuat(degrees); }
+  void setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(eulerToQuat(degrees)); }
 
   glm::vec3 position() const;
   void setPosition(const glm::vec3& world);
@@ -67,11 +78,23 @@ public:
   /// Turns forward towards a world point, keeping up as close to world up as possible.
   void lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
 
+  /// Changes to local values or to the parent stamp the transform with a new, process-wide unique
+  /// number. The largest stamp along the parent chain changes whenever the world pose may have, so
+  /// caches of world state (physics) can skip what did not move.
+  uint64_t changeStamp() const { return stamp_; }
+  /// The newest stamp handed out; while it stays the same, no transform anywhere changed.
+  static uint64_t latestChangeStamp() { return latestStamp_.load(std::memory_order_relaxed); }
+
 private:
+  friend class GameObject;
+  void touch() { stamp_ = latestStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+  static inline std::atomic<uint64_t> latestStamp_{0};
   GameObject& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1.0f};
+  uint64_t stamp_ = 0;
 };
 
 /// A rotation looking along `forward` with `up` as close as possible to the given up.

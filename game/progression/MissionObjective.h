@@ -1,0 +1,9 @@
+#pragma once
+// One objective of the mission chain, as the mission items see it.
+
+namespace dw {
+
+/// An objective of the mission chain; mission items receive it when asked whether they are done.
+struct MissionObjective {};
+
+}  // namespace dw

@@ -1,0 +1,161 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <glm/gtc/constants.hpp>
+#include <iterator>
+
+namespace dw {
+
+namespace {
+
+uint32_t readU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+constexpr uint16_t kFormatPcm = 1, kFormatFloat = 3, kFormatExtensible = 0xFFFE;
+
+}  // namespace
+
+AudioClip AudioClip::fromWav(const std::vector<uint8_t>& bytes, const std::string& where) {
+  auto fail = [&](const std::string& what) -> void { throw LoadError(where + ": " + what); };
+  if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
+      std::string(bytes.begin() + 8, bytes.begin() + 12) != "WAVE")
+    fail("not a RIFF/WAVE file");
+
+  uint16_t format = 0, channels = 0, bits = 0;
+  uint32_t rate = 0;
+  bool haveFormat = false;
+  const uint8_t* data = nullptr;
+  size_t dataSize = 0;
+  size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    const std::string id(bytes.begin() + long(at), bytes.begin() + long(at) + 4);
+    const size_t size = readU32(&bytes[at + 4]);
+    const size_t body = at + 8;
+    if (id == "fmt ") {
+      if (size < 16 || body + 16 > bytes.size()) fail("truncated fmt chunk");
+      format = readU16(&bytes[body]);
+      channels = readU16(&bytes[body + 2]);
+      rate = readU32(&bytes[body + 4]);
+      bits = readU16(&bytes[body + 14]);
+      if (format == kFormatExtensible) {
+        if (size < 26 || body + 26 > bytes.size()) fail("truncated extensible fmt chunk");
+        format = readU16(&bytes[body + 24]);  // first two bytes of the sub-format GUID
+      }
+      haveFormat = true;
+    } else if (id == "data") {
+      if (body + size > bytes.size())
+        fail("truncated: the data chunk declares " + std::to_string(size) + " bytes but only " +
+             std::to_string(bytes.size() - body) + " follow");
+      data = &bytes[body];
+      dataSize = size;
+    }
+    at = body + size + (size & 1);  // chunks are padded to even sizes
+  }
+  if (!haveFormat) fail("no fmt chunk");
+  if (!data) fail("no data chunk");
+  if (channels != 1 && channels != 2) fail("unsupported channel count " + std::to_string(channels) + " (mono or stereo only)");
+  if (rate == 0) fail("sample rate 0");
+  const bool pcm = format == kFormatPcm && (bits == 8 || bits == 16);
+  const bool flt = format == kFormatFloat && bits == 32;
+  if (!pcm && !flt)
+    fail("unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) +
+         " bits (PCM 8 or 16 bit, or 32-bit float)");
+
+  AudioClip clip;
+  clip.sampleRate = int(rate);
+  clip.channels = channels;
+  const size_t width = bits / 8, frame = width * channels;
+  const size_t count = dataSize / frame * channels;  // a trailing partial frame is padding, not sound
+  clip.samples.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = data + i * width;
+    if (flt) {
+      const uint32_t u = readU32(p);
+      float f;
+      std::memcpy(&f, &u, sizeof f);
+      clip.samples[i] = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
+    } else if (bits == 16) {
+      clip.samples[i] = float(int16_t(readU16(p))) / 32768.0f;
+    } else {
+      clip.samples[i] = (float(p[0]) - 128.0f) / 128.0f;
+    }
+  }
+  return clip;
+}
+
+void SynthDescription::reflect(TypeBuilder& t) {
+  t.field("waveform", &SynthDescription::waveform)
+      .field("frequency", &SynthDescription::frequency)
+      .field("frequencyEnd", &SynthDescription::frequencyEnd)
+      .field("duration", &SynthDescription::duration)
+      .field("volume", &SynthDescription::volume)
+      .field("sampleRate", &SynthDescription::sampleRate)
+      .field("attack", &SynthDescription::attack)
+      .field("decay", &SynthDescription::decay)
+      .field("sustain", &SynthDescription::sustain)
+      .field("release", &SynthDescription::release)
+      .field("seed", &SynthDescription::seed);
+}
+
+AudioClip SynthDescription::render(LoadContext& ctx) const {
+  if (!(duration > 0 && duration <= 60)) ctx.fail("duration must be above 0 and at most 60 seconds");
+  if (sampleRate < 8000 || sampleRate > 192000) ctx.fail("sampleRate must be between 8000 and 192000");
+  if (!(frequency > 0)) ctx.fail("frequency must be above 0");
+  if (attack < 0 || decay < 0 || release < 0 || sustain < 0 || sustain > 1)
+    ctx.fail("envelope times must not be negative and sustain must be within 0 to 1");
+
+  AudioClip clip;
+  clip.sampleRate = sampleRate;
+  clip.channels = 1;
+  const size_t count = size_t(std::lround(double(duration) * sampleRate));
+  clip.samples.resize(count);
+  uint32_t noise = uint32_t(seed);  // a plain LCG: the same clip on every build
+  const float endFrequency = frequencyEnd > 0 ? frequencyEnd : frequency;
+  double phase = 0;  // in cycles, so a glide stays continuous
+  for (size_t i = 0; i < count; ++i) {
+    const float t = float(i) / float(sampleRate);
+    const float progress = float(i) / float(count);
+    float env = sustain;
+    if (t < attack) env = t / attack;
+    else if (t < attack + decay) env = 1.0f - (1.0f - sustain) * (t - attack) / decay;
+    const float untilEnd = duration - t;
+    if (release > 0 && untilEnd < release) env *= untilEnd / release;
+
+    const double p = phase - std::floor(phase);
+    float wave = 0;
+    switch (waveform) {
+      case Waveform::Sine: wave = float(std::sin(p * glm::two_pi<double>())); break;
+      case Waveform::Square: wave = p < 0.5 ? 1.0f : -1.0f; break;
+      case Waveform::Triangle: wave = float(p < 0.5 ? 4 * p - 1 : 3 - 4 * p); break;
+      case Waveform::Saw: wave = float(2 * p - 1); break;
+      case Waveform::Noise:
+        noise = noise * 1664525u + 1013904223u;
+        wave = float(noise >> 8) / float(1u << 23) - 1.0f;
+        break;
+    }
+    clip.samples[i] = std::clamp(wave * env * volume, -1.0f, 1.0f);
+    phase += (frequency + (endFrequency - frequency) * progress) / double(sampleRate);
+  }
+  return clip;
+}
+
+std::filesystem::path AssetLoader<AudioClip>::find(const std::string& resourcePath) {
+  return Resources::find(resourcePath, {".wav", ".json"});
+}
+
+std::shared_ptr<AudioClip> AssetLoader<AudioClip>::load(const std::filesystem::path& file, LoadContext& ctx) {
+  if (file.extension() == ".json") {
+    SynthDescription synth;
+    readFields(recordInfo<SynthDescription>(), &synth, readJsonFile(file), ctx);
+    return std::make_shared<AudioClip>(synth.render(ctx));
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw LoadError(file.string() + ": cannot read the file");
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return std::make_shared<AudioClip>(AudioClip::fromWav(bytes, file.string()));
+}
+
+}  // namespace dw

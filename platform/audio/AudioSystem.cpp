@@ -1,0 +1,45 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "platform/audio/RecordingAudioBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
+
+namespace dw {
+
+AudioSystem::AudioSystem(Engine& engine) {
+  auto recorder = std::make_unique<RecordingAudioBackend>(engine.time());
+  recording_ = recorder.get();
+  backend_ = std::move(recorder);
+}
+
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
+  if (!backend) return;
+  recording_ = dynamic_cast<RecordingAudioBackend*>(backend.get());
+  backend_ = std::move(backend);
+  applyMaster();
+}
+
+bool AudioSystem::useSdlBackend() {
+  auto sdl = SdlAudioBackend::open();
+  if (!sdl) return false;
+  setBackend(std::move(sdl));
+  return true;
+}
+
+void AudioSystem::setMuted(bool muted) {
+  if (muted == muted_) return;
+  muted_ = muted;
+  applyMaster();
+}
+
+void AudioSystem::setMasterVolume(float volume) {
+  masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  applyMaster();
+}
+
+void AudioSystem::applyMaster() { backend_->setMasterVolume(muted_ ? 0.0f : masterVolume_); }
+
+}  // namespace dw

@@ -1,0 +1,59 @@
+#include "platform/audio/SdlAudioBackend.h"
+
+#include <SDL.h>
+#include <cstdlib>
+
+#include "platform/log/Log.h"
+
+namespace dw {
+
+namespace {
+void mixCallback(void* user, Uint8* stream, int bytes) {
+  auto* mixer = static_cast<AudioMixer*>(user);
+  mixer->mix(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)) / mixer->outputChannels());
+}
+}  // namespace
+
+bool SdlAudioBackend::openDevice(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = mixCallback;
+  want.userdata = static_cast<AudioMixer*>(this);
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (device_ == 0) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  setOutputFormat(have.freq, have.channels);
+  const char* name = SDL_GetCurrentAudioDriver();
+  driver_ = name ? name : "";
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
+  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
+  std::string error;
+  if (backend->openDevice(error)) return backend;
+  logInfo("Audio: no sound device (" + error + "); using SDL's dummy audio driver");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (backend->openDevice(error)) return backend;
+  logError("Audio: SDL audio cannot start: " + error);
+  return nullptr;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+  // Closing waits for a running callback, so the mixer is never used after this.
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace dw

@@ -1,0 +1,136 @@
+#pragma once
+// Shared by the inventory tests: a headless world with a scratch assets folder of items, the hooks
+// of the mission chain, quest counters, work menus and displays recorded, and scene builders.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/inventory/InventorySystem.h"
+#include "game/inventory/InventoryUI.h"
+#include "game/inventory/InventoryUtil.h"
+#include "game/production/ObjectMenuUtil.h"
+#include "game/progression/Missions.h"
+#include "game/progression/QuestsController.h"
+#include "support/HeadlessWorld.h"
+
+namespace dw::testing_inventory {
+
+/// One report to the quest counters.
+struct QuestReport {
+  std::string key;
+  int value;
+  bool add;
+  bool operator==(const QuestReport&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const QuestReport& r) {
+  return os << r.key << (r.add ? " += " : " = ") << r.value;
+}
+
+/// A stack as scene data.
+inline Json stack(const std::string& item, int amount, int fullAmount = -1,
+                  const std::string& uniqueId = "") {
+  Json s = {{"item", item}, {"amount", amount}, {"fullAmount", fullAmount}};
+  if (!uniqueId.empty()) s["uniqueId"] = uniqueId;
+  return s;
+}
+
+/// An object holding an inventory with these stacks; `extra` adds fields of the InventorySystem.
+inline Json inventoryObject(const std::string& name, const std::vector<Json>& stacks,
+                            const Json& extra = Json::object()) {
+  Json inventory = {{"component", "InventorySystem"}, {"containers", stacks}};
+  inventory.update(extra);
+  return {{"name", name}, {"components", Json::array({inventory})}};
+}
+
+class InventoryTest : public ::testing::Test {
+protected:
+  static constexpr const char* kWood = "TestItems/Wood";
+  static constexpr const char* kStone = "TestItems/Stone";
+  static constexpr const char* kFish = "TestItems/Fish";
+  /// A second asset named "Wood": the same item wherever items match by name.
+  static constexpr const char* kOtherWood = "TestItemsAlt/Wood";
+
+  void SetUp() override {
+    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "dw-inventory-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    writeAsset(kWood, R"({"title": "Wood", "categoryId": 0})");
+    writeAsset(kStone, R"({"title": "Stone", "categoryId": 0, "priority": 1})");
+    writeAsset(kFish, R"({"title": "Fish", "categoryId": 1})");
+    writeAsset(kOtherWood, R"({"title": "Driftwood", "categoryId": 0})");
+    Resources::setAssetsRoot(root_);
+    QuestsController::sink = [this](const std::string& key, int value, bool add) {
+      quests.push_back({key, value, add});
+    };
+    Missions::sink = [this] { ++missionChecks; };
+    ObjectMenuUtil::sink = [this] { ++menuSyncs; };
+    InventoryUI::sink = [this](InventoryUI&, InventorySystem& inventory) {
+      displaySyncs.push_back(&inventory);
+    };
+  }
+
+  void TearDown() override {
+    QuestsController::sink = nullptr;
+    Missions::sink = nullptr;
+    ObjectMenuUtil::sink = nullptr;
+    InventoryUI::sink = nullptr;
+    InventoryUtil::playerInventory.reset();
+    Resources::setAssetsRoot("");
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  /// Writes `Resources/<resourcePath>.json` under the scratch assets folder.
+  void writeAsset(const std::string& resourcePath, const std::string& text) const {
+    const auto file = root_ / "Resources" / (resourcePath + ".json");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+
+  static AssetRef<InventoryItem> item(const std::string& path) {
+    return {path, Resources::loadOrThrow<InventoryItem>(path)};
+  }
+  static const InventoryItem& type(const std::string& path) {
+    return *Resources::loadOrThrow<InventoryItem>(path);
+  }
+
+  void loadObjects(const std::vector<Json>& objects) {
+    ASSERT_TRUE(world.loadScene(Json{{"name", "Test"}, {"objects", objects}}.dump()))
+        << (world.log().lines().empty() ? "" : world.log().lines().back().message);
+  }
+
+  InventorySystem& inventory(const std::string& object) {
+    GameObject* o = world.engine().find(object);
+    EXPECT_NE(o, nullptr) << object;
+    return *o->getComponent<InventorySystem>();
+  }
+
+  static std::vector<int> amounts(const InventorySystem& inventory) {
+    std::vector<int> out;
+    for (auto& s : inventory.containers) out.push_back(s.amount);
+    return out;
+  }
+
+  /// Forgets what the hooks saw so far (scene loading syncs displays).
+  void clearHooks() {
+    quests.clear();
+    missionChecks = 0;
+    menuSyncs = 0;
+    displaySyncs.clear();
+  }
+
+  std::filesystem::path root_;
+  HeadlessWorld world;
+  std::vector<QuestReport> quests;
+  int missionChecks = 0;
+  int menuSyncs = 0;
+  std::vector<InventorySystem*> displaySyncs;
+};
+
+}  // namespace dw::testing_inventory
