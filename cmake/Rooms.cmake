@@ -19,10 +19,15 @@ function(dw_layer target)
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   target_compile_definitions(${target} PUBLIC DW_ASSETS_DIR="${DW_ASSETS_DIR}")
+  # Nearly every file reaches these through the type registry; parsing them once saves minutes on CI.
+  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+                            <functional> <memory> <string> <vector>)
 endfunction()
 
-# dw_link_layers(<target> <layer>...)
+# dw_link_layers(<target> <layer>...): a layer may be linked only for the types it registers, so the
+# linker must keep it even when no symbol of it is referenced.
 function(dw_link_layers target)
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
   target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 

@@ -71,7 +71,7 @@ std::string excerpt(std::string_view text, std::size_t at, std::size_t length) {
   return std::string(text.substr(at, end - at));
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Scans a number literal starting at `at`; sets `end` past it. muparser reads numbers with a stream that
 // turns "1e", "1e+" or "1e400" into a variable name or a silent 0, so literals are checked here first.
@@ -88,14 +88,14 @@ std::optional<Problem> scanNumber(std::string_view s, std::size_t at, std::size_
     if (digits == s.size() || !isDigit(s[digits])) {
       std::size_t bad = digits;
       while (bad < s.size() && isNameChar(s[bad])) ++bad;
-      return Problem{"malformed number " + quoted(s.substr(at, bad - at)), at};
+      return Problem{"malformed number " + inQuotes(s.substr(at, bad - at)), at};
     }
     end = digits;
     while (end < s.size() && isDigit(s[end])) ++end;
   }
   double value = 0;
   if (std::from_chars(s.data() + at, s.data() + end, value).ec == std::errc::result_out_of_range) {
-    return Problem{"number " + quoted(s.substr(at, end - at)) + " is out of range", at};
+    return Problem{"number " + inQuotes(s.substr(at, end - at)) + " is out of range", at};
   }
   return std::nullopt;
 }
@@ -163,26 +163,26 @@ Problem describe(const mu::Parser::exception_type& e, std::string_view text) {
     case mu::ecEMPTY_EXPRESSION: return {"nothing to evaluate", kWholeText};
     case mu::ecUNEXPECTED_EOF: return {"unexpected end", text.size()};
     case mu::ecUNEXPECTED_OPERATOR:
-      return {"unexpected operator " + quoted(excerpt(text, at, token.size())), at};
-    case mu::ecUNASSIGNABLE_TOKEN: return {"unknown symbol " + quoted(excerpt(text, at, 1)), at};
-    case mu::ecUNEXPECTED_VAL: return {"unexpected number " + quoted(token), at};
-    case mu::ecUNEXPECTED_VAR: return {"unexpected name " + quoted(token), at};
-    case mu::ecUNEXPECTED_FUN: return {"unexpected function " + quoted(token), at};
+      return {"unexpected operator " + inQuotes(excerpt(text, at, token.size())), at};
+    case mu::ecUNASSIGNABLE_TOKEN: return {"unknown symbol " + inQuotes(excerpt(text, at, 1)), at};
+    case mu::ecUNEXPECTED_VAL: return {"unexpected number " + inQuotes(token), at};
+    case mu::ecUNEXPECTED_VAR: return {"unexpected name " + inQuotes(token), at};
+    case mu::ecUNEXPECTED_FUN: return {"unexpected function " + inQuotes(token), at};
     case mu::ecUNEXPECTED_ARG_SEP: return {"unexpected \",\"", at};
     case mu::ecUNEXPECTED_PARENS: {
       std::size_t name = std::min(at, text.size());
       while (name > 0 && isNameChar(text[name - 1])) --name;
       if (token == "(" && name < at && isNameStart(text[name])) {
-        return {"unknown function " + quoted(text.substr(name, at - name)), name};
+        return {"unknown function " + inQuotes(text.substr(name, at - name)), name};
       }
-      return {"unexpected " + quoted(token), at};
+      return {"unexpected " + inQuotes(token), at};
     }
     case mu::ecTOO_MANY_PARAMS:
     case mu::ecTOO_FEW_PARAMS: {
       // muparser points past the argument list; point at the function instead.
       const std::size_t name = text.rfind(token, at);
       const char* amount = e.GetCode() == mu::ecTOO_MANY_PARAMS ? "too many" : "too few";
-      return {std::string(amount) + " arguments for " + quoted(token),
+      return {std::string(amount) + " arguments for " + inQuotes(token),
               name == std::string_view::npos ? at : name};
     }
     case mu::ecMISSING_ELSE_CLAUSE: return {"\"?\" without \":\"", kWholeText};
@@ -194,7 +194,7 @@ Problem describe(const mu::Parser::exception_type& e, std::string_view text) {
 
 FormulaError toError(const Problem& problem, std::string_view text) {
   FormulaError error;
-  error.message = "formula " + quoted(text) + ": " + problem.what;
+  error.message = "formula " + inQuotes(text) + ": " + problem.what;
   if (problem.at != kWholeText) {
     error.column = columnOf(text, problem.at);
     error.message += " at column " + std::to_string(error.column);
