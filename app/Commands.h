@@ -1,0 +1,15 @@
+#pragma once
+// The driftwood subcommands. Each lives in its own file and registers itself on the command line;
+// its callback runs the command and leaves the exit code in `exitCode`.
+
+#include <CLI/CLI.hpp>
+
+namespace dw {
+
+void addRunCommand(CLI::App& app, int& exitCode);
+void addSaveCommand(CLI::App& app, int& exitCode);
+void addPlayCommand(CLI::App& app, int& exitCode);
+/// What `driftwood` with no command does: play with the defaults.
+int playWithDefaults();
+
+}  // namespace dw

@@ -1,0 +1,33 @@
+#pragma once
+// The headless runner: plays a scene with a fixed frame time, an optional input script, and writes
+// dumps of the store and the scene at the end.
+
+#include <cstdint>
+#include <string>
+
+namespace dw {
+
+/// Everything a headless run is told on the command line; empty strings mean "not given".
+struct RunOptions {
+  std::string scene;     // empty: defaultScenePath()
+  std::string savePath;  // empty: the user's save file; ":memory:" keeps nothing
+  uint64_t seed = 1;
+  double seconds = 10;   // game seconds, unless frames >= 0
+  long frames = -1;
+  double frameTime = 1.0 / 55.0;
+  std::string clock;     // a UTC timestamp that pins the wall clock
+  std::string inputFile;
+  std::string dumpStoreFile;
+  std::string dumpSceneFile;
+  std::string logFile;
+  std::string vendorsFile;
+  std::string journalFile;
+};
+
+/// `scenes/boot.json` if the game ships one, else `scenes/sandbox.json`.
+std::string defaultScenePath();
+
+/// Runs and returns the exit code: 0 done, 2 bad arguments, scene or input, 1 internal error.
+int runHeadless(const RunOptions& options);
+
+}  // namespace dw

@@ -1,0 +1,88 @@
+#include "app/InputPlayer.h"
+
+#include <stdexcept>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/input/InputState.h"
+#include "platform/log/Log.h"
+#include "platform/system/SystemClock.h"
+#include "platform/ui/Button.h"
+
+namespace dw {
+
+namespace {
+/// An action that cannot be applied; the message already says where.
+struct ActionError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+}  // namespace
+
+void InputPlayer::play(InputScript script) {
+  script_ = std::move(script);
+  next_ = 0;
+  engine_.service<InputState>();  // exists before the first frame, so it runs in every Input phase
+}
+
+void InputPlayer::onPhase(FramePhase phase) {
+  if (phase != FramePhase::Input || failed()) return;
+  // The game time this frame will have reached once it has run.
+  const double frameTime = engine_.time().time() + engine_.time().deltaTime() + 1e-9;
+  try {
+    while (next_ < script_.actions.size() && script_.actions[next_].at <= frameTime) apply(script_.actions[next_++]);
+  } catch (const std::exception& e) {
+    error_ = e.what();
+    engine_.requestQuit();
+  }
+}
+
+void InputPlayer::apply(const InputAction& a) {
+  using Kind = InputAction::Kind;
+  switch (a.kind) {
+    case Kind::Joystick: engine_.service<InputState>().holdDirection({a.x, a.y}); break;
+    case Kind::Click: click(a); break;
+    case Kind::Call: {
+      Component& target = findComponent(a, findObject(a, a.target), a.component);
+      OpArg arg = a.arg;
+      if (!a.objectArg.empty()) arg = Ref<GameObject>(&findObject(a, a.objectArg));
+      std::string why;
+      bool ok = false;
+      try {
+        ok = callOperation(target, a.operation, arg, &why);
+      } catch (const std::exception& e) {
+        why = e.what();
+      }
+      if (!ok) throw ActionError(script_.where(a) + ": " + a.component + "." + a.operation + " on '" + a.target +
+                                 "' failed: " + why);
+      break;
+    }
+    case Kind::Focus: engine_.notifyFocus(a.flag); break;
+    case Kind::Pause: engine_.notifyPause(a.flag); break;
+    case Kind::Quit: engine_.requestQuit(); break;
+    case Kind::Clock: engine_.service<SystemClock>().shift(a.shift); break;
+  }
+}
+
+GameObject& InputPlayer::findObject(const InputAction& a, const std::string& path) const {
+  // Persistent objects first, as the engine walks them; inactive objects are found too.
+  if (GameObject* o = engine_.persistentScene().findPath(path)) return *o;
+  for (auto& scene : engine_.scenes())
+    if (GameObject* o = scene->findPath(path)) return *o;
+  throw ActionError(script_.where(a) + ": no object '" + path + "'");
+}
+
+void InputPlayer::click(const InputAction& a) {
+  GameObject& object = findObject(a, a.target);
+  Button* button = object.getComponent<Button>();
+  if (!button) throw ActionError(script_.where(a) + ": object '" + object.path() + "' has no Button");
+  if (!button->click())
+    logWarning(script_.where(a) + ": button '" + object.path() + "' is inactive or not interactable; the click did nothing");
+}
+
+Component& InputPlayer::findComponent(const InputAction& a, GameObject& object, const std::string& type) const {
+  for (auto& c : object.components())
+    if (c->typeName() == type) return *c;
+  throw ActionError(script_.where(a) + ": object '" + object.path() + "' has no component '" + type + "'");
+}
+
+}  // namespace dw

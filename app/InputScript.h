@@ -1,0 +1,44 @@
+#pragma once
+// A timed input script: JSON lines, each {"at": <game seconds>, <one action>}.
+//   {"at": 0.5, "joystick": [0, 1]}                 held until the next joystick line
+//   {"at": 1, "click": "Canvas/Play"}
+//   {"at": 2, "call": "Spawner", "component": "Spawner", "operation": "SetInterval", "args": [0.5]}
+//   {"at": 3, "focus": false}   {"at": 3, "pause": true}   {"at": 4, "clock": "+25h"}   {"at": 9, "quit": true}
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/core/TypeRegistry.h"
+
+namespace dw {
+
+/// One line of an input script.
+struct InputAction {
+  enum class Kind { Joystick, Click, Call, Focus, Pause, Quit, Clock };
+  Kind kind = Kind::Quit;
+  double at = 0;
+  int line = 0;
+  float x = 0, y = 0;      // joystick
+  std::string target;      // click and call: the object path
+  std::string component;   // call
+  std::string operation;   // call
+  OpArg arg;               // call; an object argument stays a path until the call
+  std::string objectArg;   // call: the object path of an Object argument
+  bool flag = false;       // focus, pause
+  std::chrono::seconds shift{0};  // clock
+};
+
+/// A parsed input script; every action and name is checked as it is read.
+struct InputScript {
+  std::string file;
+  std::vector<InputAction> actions;
+
+  /// Reads a script file; a LoadError names the file and line.
+  static InputScript load(const std::string& path);
+  static InputScript parse(const std::string& text, const std::string& file);
+  /// "file:line".
+  std::string where(const InputAction& action) const { return file + ":" + std::to_string(action.line); }
+};
+
+}  // namespace dw

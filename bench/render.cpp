@@ -1,0 +1,109 @@
+// Frames of the desktop player at 1280x720 through SDL's offscreen driver: the shipped island (or
+// the default scene) and a generated scene of 2,000 shapes. Simulation and render milliseconds are
+// reported separately. Run with LP_NUM_THREADS=2 taskset -c 0,1 to match the reference machine.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Light.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/log/Log.h"
+#include "platform/render/DesktopPlayer.h"
+#include "platform/store/Store.h"
+
+namespace dw {
+namespace {
+
+std::string shippedScene() {
+  const auto scenes = Resources::assetsRoot() / "scenes";
+  for (const char* name : {"island.json", "sandbox.json"})
+    if (std::filesystem::is_regular_file(scenes / name)) return (scenes / name).string();
+  return {};
+}
+
+/// Shapes of every primitive kind on a 45 x 45 grid, a ground and a sun with shadows.
+void buildStressScene(Engine& engine) {
+  Scene& scene = engine.createScene("Stress");
+  GameObject& camera = scene.createObject("Main Camera");
+  camera.setTag("MainCamera");
+  camera.transform().setPosition({0, 30, -45});
+  camera.transform().setEulerAngles({40, 0, 0});
+  camera.addComponent<Camera>()->useSkyColor = true;
+  GameObject& sun = scene.createObject("Sun");
+  sun.transform().setEulerAngles({50, 30, 0});
+  sun.addComponent<Light>()->shadows = LightShadows::Hard;
+  GameObject& ground = scene.createObject("Ground");
+  auto* plane = ground.addComponent<MeshRenderer>();
+  plane->shape = MeshShape::Plane;
+  plane->size = {120, 1, 120};
+  plane->color = {0.3f, 0.6f, 0.3f, 1};
+  const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Capsule, MeshShape::Cone};
+  for (int i = 0; i < 1999; ++i) {
+    GameObject& o = scene.createObject("Shape " + std::to_string(i));
+    o.transform().setPosition({float(i % 45 - 22) * 2.2f, 0.6f, float(i / 45 - 22) * 2.2f});
+    o.transform().setEulerAngles({0, float(i * 37 % 360), 0});
+    auto* r = o.addComponent<MeshRenderer>();
+    r->shape = shapes[i % 5];
+    r->size = glm::vec3(1.0f);
+    r->color = {0.3f + 0.1f * float(i % 7), 0.4f, 0.9f - 0.1f * float(i % 5), 1};
+  }
+}
+
+void playFrames(benchmark::State& state, const std::function<bool(Engine&)>& build) {
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  auto store = makeMemoryStore();
+  Engine engine;
+  engine.setStore(store.get());
+  PlayerOptions options;
+  options.window.offscreen = true;
+  options.useDevices = false;
+  WindowError error;
+  auto player = DesktopPlayer::open(engine, options, error);
+  if (!player) return state.SkipWithError(error.message.c_str());
+  if (!build(engine)) return state.SkipWithError("the scene did not load");
+  for (int i = 0; i < 10; ++i) player->step(1.0 / 55.0);  // warm up: first uploads, starts
+
+  double simulation = 0, render = 0;
+  for (auto _ : state) {
+    player->step(1.0 / 55.0);
+    simulation += player->times().simulation;
+    render += player->times().render;
+  }
+  const double n = double(state.iterations());
+  state.counters["sim_ms"] = simulation / n;
+  state.counters["render_ms"] = render / n;
+  state.counters["fps"] = 1000.0 * n / (simulation + render);
+  state.counters["meshes"] = player->drawStats().meshInstances;
+  state.counters["draws"] = player->drawStats().drawCalls;
+}
+
+void BM_DefaultScene(benchmark::State& state) {
+  playFrames(state, [](Engine& engine) {
+    const std::string scene = shippedScene();
+    return !scene.empty() && SceneLoader::loadFile(engine, scene) != nullptr;
+  });
+}
+BENCHMARK(BM_DefaultScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+void BM_StressScene2000(benchmark::State& state) {
+  playFrames(state, [](Engine& engine) {
+    buildStressScene(engine);
+    return true;
+  });
+}
+BENCHMARK(BM_StressScene2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+}  // namespace
+}  // namespace dw
+
+BENCHMARK_MAIN();

@@ -1,0 +1,298 @@
+#include "platform/render/DesktopPlayer.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include <SDL2/SDL.h>
+#include <imgui.h>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/graphics/Lighting.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/haptics/RumbleHapticsBackend.h"
+#include "platform/input/InputState.h"
+#include "platform/log/Log.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/TextureCache.h"
+#include "platform/render/WidgetRenderer.h"
+#include "platform/store/Store.h"
+#include "platform/ui/UiSystem.h"
+
+namespace dw {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// Eases a displayed figure towards the latest one so the overlay stays readable.
+void smooth(double& shown, double latest) { shown = shown == 0 ? latest : shown * 0.9 + latest * 0.1; }
+
+std::optional<Key> keyFor(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_W: return Key::W;
+    case SDL_SCANCODE_A: return Key::A;
+    case SDL_SCANCODE_S: return Key::S;
+    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    default: return std::nullopt;
+  }
+}
+
+constexpr float kStickDeadZone = 0.2f;
+
+}  // namespace
+
+DesktopPlayer::DesktopPlayer(Engine& engine, const PlayerOptions& options) : engine_(engine), options_(options) {}
+
+std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerOptions& options, WindowError& error) {
+  std::unique_ptr<DesktopPlayer> p(new DesktopPlayer(engine, options));
+  p->window_ = RenderWindow::open(options.window, error);
+  if (!p->window_) return nullptr;
+  p->textures_ = std::make_unique<TextureCache>();
+  p->scene_ = std::make_unique<SceneRenderer>();
+  p->widgets_ = std::make_unique<WidgetRenderer>(p->window_->window(), p->window_->context());
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  engine.service<Lighting>();
+  engine.service<UiSystem>().setScreenSize(glm::vec2(p->window_->drawableSize()));
+  if (options.useDevices) {
+    AudioSystem& audio = engine.service<AudioSystem>();
+    audio.useSdlBackend();
+    audio.setMuted(!p->soundEffects());
+    engine.service<Haptics>().setBackend(std::make_unique<RumbleHapticsBackend>());
+  }
+  return p;
+}
+
+DesktopPlayer::~DesktopPlayer() {
+  if (controller_) SDL_GameControllerClose(controller_);
+  // GL objects go before the context that holds them.
+  widgets_.reset();
+  scene_.reset();
+  textures_.reset();
+  window_.reset();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+glm::vec2 DesktopPlayer::toScreen(glm::vec2 w) const {
+  const glm::vec2 scale = glm::vec2(window_->drawableSize()) / glm::max(glm::vec2(window_->windowSize()), glm::vec2(1));
+  const glm::vec2 pixel = w * scale;
+  return {pixel.x + 0.5f, float(window_->drawableSize().y) - pixel.y - 0.5f};
+}
+
+glm::vec2 DesktopPlayer::toWindow(glm::vec2 s) const {
+  const glm::vec2 scale = glm::vec2(window_->drawableSize()) / glm::max(glm::vec2(window_->windowSize()), glm::vec2(1));
+  return glm::vec2(s.x - 0.5f, float(window_->drawableSize().y) - s.y - 0.5f) / scale;
+}
+
+bool DesktopPlayer::soundEffects() const { return engine_.store().getInt("sfx", 1) != 0; }
+
+void DesktopPlayer::setSoundEffects(bool on) {
+  engine_.store().setInt("sfx", on ? 1 : 0);
+  engine_.service<AudioSystem>().setMuted(!on);
+}
+
+void DesktopPlayer::setPauseMenuOpen(bool open) {
+  if (open == paused_) return;
+  paused_ = open;
+  // Nothing stays held across the menu: the character stops, the drag ends.
+  InputState& input = engine_.service<InputState>();
+  for (Key k : {Key::W, Key::A, Key::S, Key::D, Key::Up, Key::Down, Key::Left, Key::Right, Key::Space})
+    input.setKey(k, false);
+  if (open && (mouseDown_ || fingerDown_)) input.pointerUp(input.pointerPosition());
+  if (open) mouseDown_ = fingerDown_ = false;
+}
+
+void DesktopPlayer::handleKey(const SDL_Event& e, bool down) {
+  const SDL_Scancode code = e.key.keysym.scancode;
+  if (down && !e.key.repeat) {
+    if (code == SDL_SCANCODE_ESCAPE) return setPauseMenuOpen(!paused_);
+    if (code == SDL_SCANCODE_F3) return setOverlayVisible(!overlay_);
+    if (code == SDL_SCANCODE_F12) {
+      char stamp[32];
+      const std::time_t now = std::time(nullptr);
+      std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+      requestScreenshot((std::filesystem::path(options_.screenshotFolder) / ("driftwood-" + std::string(stamp) + ".png")).string());
+      return;
+    }
+  }
+  if (paused_ && down) return;
+  if (auto key = keyFor(code)) engine_.service<InputState>().setKey(*key, down);
+}
+
+void DesktopPlayer::handleEvent(const SDL_Event& e) {
+  const bool imguiWantsMouse = widgets_->processEvent(e);
+  InputState& input = engine_.service<InputState>();
+  const bool pointerForGame = !paused_ && !imguiWantsMouse;
+  switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_KEYDOWN: handleKey(e, true); break;
+    case SDL_KEYUP: handleKey(e, false); break;
+    // Touch arrives as finger events; SDL's mouse copies of them are skipped.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && pointerForGame && !fingerDown_) {
+        mouseDown_ = true;
+        input.pointerDown(toScreen({float(e.button.x), float(e.button.y)}));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+        input.pointerMove(toScreen({float(e.motion.x), float(e.motion.y)}));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (mouseDown_ && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+        mouseDown_ = false;
+        input.pointerUp(toScreen({float(e.button.x), float(e.button.y)}));
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const glm::vec2 at = toScreen(glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(window_->windowSize()));
+      if (e.type == SDL_FINGERDOWN && !fingerDown_ && !mouseDown_ && pointerForGame) {
+        fingerDown_ = true;
+        fingerId_ = e.tfinger.fingerId;
+        input.pointerDown(at);
+      } else if (fingerDown_ && e.tfinger.fingerId == fingerId_) {
+        if (e.type == SDL_FINGERMOTION) input.pointerMove(at);
+        if (e.type == SDL_FINGERUP) {
+          fingerDown_ = false;
+          input.pointerUp(at);
+        }
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!controller_) controller_ = SDL_GameControllerOpen(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controller_ && SDL_GameControllerGetAttached(controller_) == SDL_FALSE) {
+        SDL_GameControllerClose(controller_);
+        controller_ = nullptr;
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.notifyFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: engine_.notifyFocus(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimized_ = true;
+          engine_.notifyPause(true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          if (minimized_) engine_.notifyPause(false);
+          minimized_ = false;
+          break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+}
+
+void DesktopPlayer::pollController() {
+  if (!controller_) return;
+  glm::vec2 d(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f,
+              -SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f);
+  InputState& input = engine_.service<InputState>();
+  if (!paused_ && glm::length(d) > kStickDeadZone) {
+    input.holdDirection(glm::length(d) > 1 ? glm::normalize(d) : d);
+    controllerSteering_ = true;
+  } else if (controllerSteering_) {
+    input.releaseDirection();
+    controllerSteering_ = false;
+  }
+}
+
+bool DesktopPlayer::step(double realDt) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+  pollController();
+  engine_.service<UiSystem>().setScreenSize(glm::vec2(window_->drawableSize()));
+  if (!paused_ && !minimized_) {
+    const auto start = Clock::now();
+    engine_.frame(realDt);
+    times_.simulation = millisecondsSince(start);
+  } else {
+    times_.simulation = 0;
+  }
+  times_.frame = realDt * 1000.0;
+  if (!minimized_) {
+    const auto start = Clock::now();
+    render();
+    if (!screenshotPath_.empty()) saveScreenshotNow(std::exchange(screenshotPath_, {}));
+    window_->swap();
+    times_.render = millisecondsSince(start);
+  }
+  smooth(shownTimes_.frame, times_.frame);
+  smooth(shownTimes_.simulation, times_.simulation);
+  smooth(shownTimes_.render, times_.render);
+  return !quit_ && !engine_.quitRequested();
+}
+
+void DesktopPlayer::run() {
+  auto last = Clock::now();
+  while (true) {
+    const auto frameStart = Clock::now();
+    const double dt = std::chrono::duration<double>(frameStart - last).count();
+    last = frameStart;
+    if (!step(dt)) break;
+    const int target = engine_.time().targetFrameRate;
+    if (target > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
+    else if (minimized_) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  engine_.notifyQuit();
+}
+
+void DesktopPlayer::render() {
+  const glm::ivec2 size = window_->drawableSize();
+  scene_->render(engine_, size, *textures_);
+  widgets_->beginFrame();
+  widgets_->drawWorldTexts(engine_, glm::vec2(size));
+  widgets_->drawWidgets(engine_.service<UiSystem>(), glm::vec2(size), *textures_);
+  if (paused_) drawPauseMenu();
+  if (overlay_) drawOverlay();
+  widgets_->endFrame();
+}
+
+void DesktopPlayer::drawPauseMenu() {
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+  ImGui::Begin("Paused", nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                      ImGuiWindowFlags_AlwaysAutoResize);
+  if (ImGui::Button("Resume", {200, 0})) setPauseMenuOpen(false);
+  bool sound = soundEffects();
+  if (ImGui::Checkbox("Sound effects", &sound)) setSoundEffects(sound);
+  if (ImGui::Button("Quit", {200, 0})) quit_ = true;
+  ImGui::End();
+}
+
+void DesktopPlayer::drawOverlay() {
+  ImGui::SetNextWindowPos({8, 8});
+  ImGui::SetNextWindowBgAlpha(0.6f);
+  ImGui::Begin("Frame times", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                           ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::Text("frame %.1f ms  simulation %.1f ms  render %.1f ms", shownTimes_.frame, shownTimes_.simulation,
+              shownTimes_.render);
+  const SceneDrawStats& s = scene_->stats();
+  ImGui::Text("%d meshes (%d culled), %d draws, %d particles", s.meshInstances, s.culled, s.drawCalls, s.particles);
+  ImGui::End();
+}
+
+void DesktopPlayer::saveScreenshotNow(const std::string& path) {
+  screenshotSaved_ = writePng(path, readFramebuffer(window_->drawableSize()));
+  if (screenshotSaved_) logInfo("Screenshot saved to " + path);
+  else logError("cannot write the screenshot '" + path + "'");
+}
+
+}  // namespace dw

@@ -1,0 +1,99 @@
+#pragma once
+// The desktop front end: a window showing an engine's world and widgets, fed by the mouse, touch,
+// keyboard and a game controller, with a pause menu, a frame-time overlay and screenshots.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/RenderWindow.h"
+#include "platform/render/SceneRenderer.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace dw {
+
+class Engine;
+class TextureCache;
+class WidgetRenderer;
+
+/// How the player opens.
+struct PlayerOptions {
+  WindowOptions window;
+  /// Where F12 writes screenshots.
+  std::string screenshotFolder = ".";
+  /// Plays sound through SDL and rumbles a controller; off leaves the engine's backends alone.
+  bool useDevices = true;
+};
+
+/// Milliseconds spent on a frame.
+struct FrameTimes {
+  double frame = 0, simulation = 0, render = 0;
+};
+
+/// Owns the window and renderers for one engine, which must outlive it.
+class DesktopPlayer {
+public:
+  /// Null, with `error` filled, when no window opens.
+  static std::unique_ptr<DesktopPlayer> open(Engine& engine, const PlayerOptions& options, WindowError& error);
+  ~DesktopPlayer();
+  DesktopPlayer(const DesktopPlayer&) = delete;
+  DesktopPlayer& operator=(const DesktopPlayer&) = delete;
+
+  /// Handles waiting events, runs one engine frame of `realDt` seconds (none while paused) and draws
+  /// it. False once the player should close.
+  bool step(double realDt);
+  /// Steps with real frame times until closed, pacing to the engine's target frame rate, then tells
+  /// the engine it quits.
+  void run();
+
+  /// Written from the next drawn frame; the result shows in `lastScreenshotSaved`.
+  void requestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+  bool lastScreenshotSaved() const { return screenshotSaved_; }
+
+  bool pauseMenuOpen() const { return paused_; }
+  void setPauseMenuOpen(bool open);
+  /// The pause menu's sound switch: the store's "sfx" key and the audio mute, at once.
+  void setSoundEffects(bool on);
+  bool soundEffects() const;
+  void setOverlayVisible(bool visible) { overlay_ = visible; }
+
+  /// The last frame's times, as measured.
+  const FrameTimes& times() const { return times_; }
+  const SceneDrawStats& drawStats() const { return scene_->stats(); }
+  RenderWindow& window() { return *window_; }
+  /// A window position (SDL mouse units) as a screen point: pixels from the bottom-left, y up.
+  glm::vec2 toScreen(glm::vec2 windowPoint) const;
+  /// The inverse, for tests that click where a widget is.
+  glm::vec2 toWindow(glm::vec2 screenPoint) const;
+
+private:
+  DesktopPlayer(Engine& engine, const PlayerOptions& options);
+  void handleEvent(const SDL_Event& event);
+  void handleKey(const SDL_Event& event, bool down);
+  void pollController();
+  void render();
+  void drawPauseMenu();
+  void drawOverlay();
+  void saveScreenshotNow(const std::string& path);
+
+  Engine& engine_;
+  PlayerOptions options_;
+  std::unique_ptr<RenderWindow> window_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<WidgetRenderer> widgets_;
+  _SDL_GameController* controller_ = nullptr;
+  bool controllerSteering_ = false;
+  std::int64_t fingerId_ = 0;
+  bool fingerDown_ = false, mouseDown_ = false;
+  bool paused_ = false, overlay_ = false, quit_ = false, minimized_ = false;
+  std::string screenshotPath_;
+  bool screenshotSaved_ = false;
+  FrameTimes times_, shownTimes_;
+};
+
+}  // namespace dw

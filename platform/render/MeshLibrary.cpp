@@ -1,0 +1,102 @@
+#include "platform/render/MeshLibrary.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+namespace dw {
+
+namespace {
+
+template <class T>
+size_t hashBytes(const std::vector<T>& v) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)));
+}
+
+}  // namespace
+
+GpuMesh::GpuMesh(const MeshData& data) : indexCount_(GLsizei(data.indices.size())), doubleSided_(data.doubleSided) {
+  for (const MeshVertex& v : data.vertices) radius_ = std::max(radius_, glm::length(v.position));
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vertices_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, top));
+  glGenBuffers(1, &indices_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+               GL_STATIC_DRAW);
+
+  // Instance attributes 3-6 model, 7 colour, 8 second colour, 9-11 normal matrix.
+  glGenBuffers(1, &instances_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  auto attribute = [](GLuint index, GLint components, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)offset);
+    glVertexAttribDivisor(index, 1);
+  };
+  for (GLuint c = 0; c < 4; ++c) attribute(3 + c, 4, offsetof(MeshInstance, model) + c * sizeof(glm::vec4));
+  attribute(7, 4, offsetof(MeshInstance, color));
+  attribute(8, 4, offsetof(MeshInstance, secondColor));
+  attribute(9, 3, offsetof(MeshInstance, normal0));
+  attribute(10, 3, offsetof(MeshInstance, normal1));
+  attribute(11, 3, offsetof(MeshInstance, normal2));
+  glBindVertexArray(0);
+}
+
+GpuMesh::~GpuMesh() {
+  glDeleteBuffers(1, &instances_);
+  glDeleteBuffers(1, &indices_);
+  glDeleteBuffers(1, &vertices_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void GpuMesh::drawInstances(const MeshInstance* instances, size_t count) const {
+  if (count == 0 || indexCount_ == 0) return;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  // Orphan the old storage so the driver need not wait for last frame's draw.
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(MeshInstance)), instances);
+  glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+  glBindVertexArray(0);
+}
+
+GpuMesh* MeshLibrary::cached(const std::string& key, const std::function<MeshData()>& build) {
+  auto& slot = meshes_[key];
+  if (!slot) slot = std::make_unique<GpuMesh>(build());
+  return slot.get();
+}
+
+GpuMesh* MeshLibrary::meshFor(const MeshRenderer& r) {
+  switch (r.shape) {
+    case MeshShape::Capsule: {
+      // Millimetre steps: characters share a handful of sizes.
+      const long radius = std::lround(r.capsuleRadius() * 1000), height = std::lround(r.capsuleHeight() * 1000);
+      return cached("capsule:" + std::to_string(radius) + ":" + std::to_string(height),
+                    [&] { return buildCapsule(float(radius) / 1000, float(height) / 1000); });
+    }
+    case MeshShape::Heightfield:
+      if (!r.dataError().empty()) return nullptr;
+      return cached("heights:" + std::to_string(r.heightColumns) + ":" + std::to_string(r.heights.size()) + ":" +
+                        std::to_string(hashBytes(r.heights)),
+                    [&] { return buildHeightfield(r.heights, r.heightColumns); });
+    case MeshShape::Triangles:
+      if (!r.dataError().empty()) return nullptr;
+      return cached("triangles:" + std::to_string(hashBytes(r.vertices)) + ":" + std::to_string(hashBytes(r.indices)),
+                    [&] { return buildTriangles(r.vertices, r.indices); });
+    default: {
+      auto& slot = primitives_[size_t(r.shape)];
+      if (!slot) slot = std::make_unique<GpuMesh>(buildPrimitive(r.shape));
+      return slot.get();
+    }
+  }
+}
+
+}  // namespace dw

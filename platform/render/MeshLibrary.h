@@ -1,0 +1,61 @@
+#pragma once
+// GPU copies of the meshes renderers draw, shared by every renderer with the same shape and data.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <GL/glcorearb.h>
+#include <glm/glm.hpp>
+
+#include "platform/render/PrimitiveMesh.h"
+
+namespace dw {
+
+/// Per-instance data of an instanced mesh draw; the attribute layout is fixed in GpuMesh.
+struct MeshInstance {
+  glm::mat4 model{1.0f};
+  glm::vec4 color{1.0f};
+  glm::vec4 secondColor{1.0f};
+  /// Columns of the normal matrix.
+  glm::vec3 normal0{1, 0, 0}, normal1{0, 1, 0}, normal2{0, 0, 1};
+};
+
+/// One uploaded mesh with its own instance buffer.
+class GpuMesh {
+public:
+  explicit GpuMesh(const MeshData& data);
+  ~GpuMesh();
+  GpuMesh(const GpuMesh&) = delete;
+  GpuMesh& operator=(const GpuMesh&) = delete;
+
+  /// Uploads the instances and draws them all in one call.
+  void drawInstances(const MeshInstance* instances, size_t count) const;
+  bool doubleSided() const { return doubleSided_; }
+  /// Radius around the shape-space origin that holds every vertex, for culling.
+  float boundingRadius() const { return radius_; }
+
+private:
+  GLuint vao_ = 0, vertices_ = 0, indices_ = 0, instances_ = 0;
+  GLsizei indexCount_ = 0;
+  bool doubleSided_ = false;
+  float radius_ = 0;
+};
+
+/// Meshes by what they are built from: primitives once each, capsules by dimensions, data meshes by
+/// their contents.
+class MeshLibrary {
+public:
+  /// The mesh a renderer draws; null when it has nothing to draw.
+  GpuMesh* meshFor(const MeshRenderer& renderer);
+
+private:
+  GpuMesh* cached(const std::string& key, const std::function<MeshData()>& build);
+  std::array<std::unique_ptr<GpuMesh>, 8> primitives_;
+  std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+};
+
+}  // namespace dw

@@ -1,0 +1,38 @@
+#pragma once
+// Triangle meshes for the shapes a MeshRenderer draws, in shape space (see MeshRenderer.h).
+// Triangles wind so that cross(b - a, c - a) points out of the shape.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/graphics/MeshRenderer.h"
+
+namespace dw {
+
+/// One vertex: `top` is 1 where the second colour applies, 0 elsewhere.
+struct MeshVertex {
+  glm::vec3 position{0.0f};
+  glm::vec3 normal{0, 1, 0};
+  float top = 0;
+};
+
+/// A mesh ready for upload.
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  /// Drawn from both sides (data meshes, whose winding nobody promised).
+  bool doubleSided = false;
+};
+
+/// Box, sphere, cylinder, cone or plane at unit size; `size` is applied by the shape matrix.
+MeshData buildPrimitive(MeshShape shape);
+/// A capsule along y with its real dimensions, since its caps must not be scaled.
+MeshData buildCapsule(float radius, float height);
+/// `heights` row by row, `columns` samples per row, over [-0.5, 0.5] in x/z.
+MeshData buildHeightfield(const std::vector<float>& heights, int columns);
+/// Flat-shaded triangles from data, three indices each.
+MeshData buildTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices);
+
+}  // namespace dw

@@ -1,0 +1,68 @@
+#pragma once
+// Draws the world as the main camera sees it: meshes (one instanced draw per mesh), blob shadows,
+// particles and sprite billboards, lit by the directional light and the scene's render settings.
+
+#include <memory>
+#include <vector>
+
+#include <GL/glcorearb.h>
+#include <glm/glm.hpp>
+
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/ShaderProgram.h"
+
+namespace dw {
+
+class Engine;
+class TextureCache;
+
+/// What the last frame drew, for the frame-time overlay and tests.
+struct SceneDrawStats {
+  int meshInstances = 0;
+  int culled = 0;
+  int drawCalls = 0;
+  int particles = 0;
+};
+
+/// The world pass. Needs a current GL 3.3 core context for its whole life.
+class SceneRenderer {
+public:
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  /// Clears to the camera's background (or the sky) and draws the world into a viewport of `size`.
+  void render(Engine& engine, glm::ivec2 size, TextureCache& textures);
+  const SceneDrawStats& stats() const { return stats_; }
+
+private:
+  struct Batch {
+    GpuMesh* mesh;
+    std::vector<MeshInstance> instances;
+  };
+  /// Blob shadow instance: centre and radius, then strength.
+  struct Blob {
+    glm::vec4 centreRadius;
+    float alpha;
+  };
+  /// Particle instance: position and size, then colour.
+  struct Billboard {
+    glm::vec4 positionSize;
+    glm::vec4 color;
+  };
+  void drawBlobs();
+  void drawParticles(Engine& engine, const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up);
+  void drawSprites(Engine& engine, const glm::mat4& viewProj, const glm::vec3& cameraPosition, const glm::vec3& right,
+                   const glm::vec3& up, TextureCache& textures);
+
+  MeshLibrary meshes_;
+  ShaderProgram meshProgram_, blobProgram_, particleProgram_, spriteProgram_;
+  GLuint quadBuffer_ = 0, blobVao_ = 0, blobInstances_ = 0, particleVao_ = 0, particleInstances_ = 0, spriteVao_ = 0;
+  std::vector<Batch> opaque_, transparent_;
+  std::vector<Blob> blobs_;
+  std::vector<Billboard> billboards_;
+  SceneDrawStats stats_;
+};
+
+}  // namespace dw

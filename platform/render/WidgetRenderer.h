@@ -1,0 +1,45 @@
+#pragma once
+// Draws widgets and world texts through Dear ImGui's draw lists and fonts, and hosts the ImGui
+// frame that the pause menu and overlays add windows to.
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+union SDL_Event;
+struct SDL_Window;
+struct ImDrawList;
+struct ImFont;
+
+namespace dw {
+
+class Engine;
+class TextureCache;
+class UiSystem;
+struct UiDrawItem;
+
+/// The ImGui side of the renderer; one per window, with the window's GL context current.
+class WidgetRenderer {
+public:
+  WidgetRenderer(SDL_Window* window, void* glContext);
+  ~WidgetRenderer();
+  WidgetRenderer(const WidgetRenderer&) = delete;
+  WidgetRenderer& operator=(const WidgetRenderer&) = delete;
+
+  /// Lets ImGui see an event; true when one of its windows wants the mouse.
+  bool processEvent(const SDL_Event& event);
+  void beginFrame();
+  /// Every active world text, projected through the main camera, behind the widgets.
+  void drawWorldTexts(Engine& engine, glm::vec2 screen);
+  /// The UI system's draw list, in order.
+  void drawWidgets(const UiSystem& ui, glm::vec2 screen, TextureCache& textures);
+  /// Renders what the frame collected into the current framebuffer.
+  void endFrame();
+
+private:
+  void drawImage(ImDrawList& list, const UiDrawItem& item, float height, TextureCache& textures);
+  void drawText(ImDrawList& list, const UiDrawItem& item, float height);
+  ImFont* font_ = nullptr;
+};
+
+}  // namespace dw

@@ -1,0 +1,131 @@
+#include "platform/vendors/SandboxConfig.h"
+
+#include "platform/assets/Resources.h"
+#include "platform/log/Log.h"
+
+namespace dw {
+
+namespace {
+
+/// Reads members of one JSON object, logging each bad one with its path.
+class Reader {
+public:
+  Reader(const Json& j, std::string source, std::string path) : j_(j), source_(std::move(source)), path_(std::move(path)) {}
+
+  bool isObject() const {
+    if (j_.is_object()) return true;
+    bad("", "an object", j_);
+    return false;
+  }
+  Reader child(const char* key) const {
+    static const Json empty = Json::object();
+    auto it = j_.find(key);
+    return Reader(it == j_.end() ? empty : *it, source_, path_ + key + ".");
+  }
+  const Json* find(const char* key) const {
+    auto it = j_.find(key);
+    return it == j_.end() ? nullptr : &*it;
+  }
+  void read(const char* key, double& out) const {
+    if (const Json* v = find(key)) {
+      if (v->is_number() && v->get<double>() >= 0) out = v->get<double>();
+      else bad(key, "a number of seconds, 0 or more", *v);
+    }
+  }
+  void read(const char* key, bool& out) const {
+    if (const Json* v = find(key)) {
+      if (v->is_boolean()) out = v->get<bool>();
+      else bad(key, "a bool", *v);
+    }
+  }
+  void read(const char* key, std::string& out) const {
+    if (const Json* v = find(key)) {
+      if (v->is_string()) out = v->get<std::string>();
+      else bad(key, "a string", *v);
+    }
+  }
+  template <class E>
+  void readEnum(const char* key, E& out) const {
+    const Json* v = find(key);
+    if (!v) return;
+    if (v->is_string()) {
+      const auto names = dwEnumNames(E{});
+      for (size_t i = 0; i < names.size(); ++i)
+        if (v->get<std::string>() == names[i]) {
+          out = E(i);
+          return;
+        }
+    }
+    bad(key, "one of the value names", *v);
+  }
+  void bad(const std::string& key, const char* expected, const Json& got) const {
+    logError("Vendor sandbox config " + source_ + ": " + path_ + key + ": expected " + expected + ", got " +
+             got.dump());
+  }
+  const Json& json() const { return j_; }
+  const std::string& path() const { return path_; }
+
+private:
+  const Json& j_;
+  std::string source_, path_;
+};
+
+}  // namespace
+
+SandboxConfig SandboxConfig::parse(const Json& j, const std::string& source) {
+  SandboxConfig c;
+  Reader root(j, source, "");
+  if (!root.isObject()) return c;
+
+  root.child("device").read("uniqueIdentifier", c.deviceId);
+
+  if (const Json* timeline = root.find("reachability")) {
+    if (!timeline->is_array()) root.bad("reachability", "a list of {at, state}", *timeline);
+    else
+      for (size_t i = 0; i < timeline->size(); ++i) {
+        Reader change((*timeline)[i], source, "reachability[" + std::to_string(i) + "].");
+        if (!change.isObject()) continue;
+        Reachability::Change entry;
+        change.read("at", entry.at);
+        change.readEnum("state", entry.state);
+        c.reachability.push_back(entry);
+      }
+  }
+
+  const Reader firebase = root.child("firebase");
+  firebase.readEnum("dependencyStatus", c.firebase.dependencyStatus);
+  firebase.read("dependencyDelay", c.firebase.dependencyDelay);
+  firebase.read("crashlyticsCollection", c.firebase.crashlyticsCollection);
+
+  const Reader remote = root.child("remoteConfig");
+  remote.read("configured", c.remoteConfig.configured);
+  remote.read("fetchLatency", c.remoteConfig.fetchLatency);
+  remote.read("fetchFails", c.remoteConfig.fetchFails);
+  remote.read("activateFails", c.remoteConfig.activateFails);
+  if (const Json* values = remote.find("values")) {
+    if (!values->is_object()) remote.bad("values", "an object of key to value", *values);
+    else
+      for (auto& [key, value] : values->items()) {
+        // The server keeps every value as text.
+        if (value.is_string()) c.remoteConfig.values[key] = value.get<std::string>();
+        else if (value.is_number() || value.is_boolean()) c.remoteConfig.values[key] = value.dump();
+        else remote.bad("values." + key, "a string, number or bool", value);
+      }
+  }
+
+  const Reader facebook = root.child("facebook");
+  facebook.read("initDelay", c.facebook.initDelay);
+  facebook.read("initSucceeds", c.facebook.initSucceeds);
+  return c;
+}
+
+SandboxConfig SandboxConfig::loadFile(const std::string& path) {
+  try {
+    return parse(readJsonFile(path), path);
+  } catch (const LoadError& e) {
+    logError(std::string("Vendor sandbox config: ") + e.what() + "; using the built-in defaults");
+    return SandboxConfig{};
+  }
+}
+
+}  // namespace dw

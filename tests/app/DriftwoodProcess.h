@@ -1,0 +1,41 @@
+#pragma once
+// Runs the built driftwood executable in a scratch folder and collects what it did.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dw::testing {
+
+/// What one run of the executable printed and returned.
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+/// A fresh folder for one test's files, removed afterwards.
+class ScratchDir {
+public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  /// Writes `text` to `name` inside the folder and returns its path.
+  std::string write(const std::string& name, const std::string& text) const;
+
+private:
+  std::filesystem::path path_;
+};
+
+/// Runs driftwood with `args` (no shell), in `dir`, feeding `input` on stdin; XDG_DATA_HOME points
+/// into `dir` so that nothing touches the real save file.
+ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input = "");
+
+std::string readFile(const std::string& path);
+/// The shipped asset folder ($DRIFTWOOD_ASSETS).
+std::filesystem::path assetsDir();
+/// The sample input scripts beside these tests.
+std::filesystem::path scenarioFile(const std::string& name);
+
+}  // namespace dw::testing

@@ -1,0 +1,213 @@
+// driftwood run end to end: the real executable, the sandbox scene, input scripts and dumps.
+
+#include <filesystem>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "DriftwoodProcess.h"
+
+using namespace dw::testing;
+using ::testing::HasSubstr;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const std::string kTour = scenarioFile("sandbox-tour.jsonl").string();
+
+/// What the runner plays when no scene is named.
+std::string defaultScene() {
+  const auto boot = assetsDir() / "scenes" / "boot.json";
+  return (std::filesystem::exists(boot) ? boot : assetsDir() / "scenes" / "sandbox.json").string();
+}
+
+std::vector<std::string> sandboxRun(const ScratchDir& dir, std::vector<std::string> extra) {
+  std::vector<std::string> args{"run",          "--scene",      "sandbox",    "--save", ":memory:",
+                                "--dump-store", dir.file("store.json"), "--dump-scene", dir.file("scene.json"),
+                                "--log",        dir.file("log.txt")};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+Json storeValue(const ScratchDir& dir, const std::string& key) {
+  const Json store = Json::parse(readFile(dir.file("store.json")));
+  return store.contains(key) ? store[key] : Json();
+}
+
+TEST(RunCommand, SameSeedAndInputGiveIdenticalDumps) {
+  ScratchDir a, b, c;
+  const std::vector<std::string> same{"--seed", "7", "--clock", "2026-12-23T10:00:00Z", "--input", kTour};
+  ASSERT_EQ(runDriftwood(a, sandboxRun(a, same)).exitCode, 0);
+  ASSERT_EQ(runDriftwood(b, sandboxRun(b, same)).exitCode, 0);
+  EXPECT_EQ(readFile(a.file("store.json")), readFile(b.file("store.json")));
+  EXPECT_EQ(readFile(a.file("scene.json")), readFile(b.file("scene.json")));
+  EXPECT_EQ(readFile(a.file("log.txt")), readFile(b.file("log.txt")));
+
+  // The seed reaches the random source: another seed places the spawned stacks elsewhere.
+  ASSERT_EQ(runDriftwood(c, sandboxRun(c, {"--seed", "8", "--clock", "2026-12-23T10:00:00Z", "--input", kTour}))
+                .exitCode,
+            0);
+  EXPECT_NE(readFile(a.file("scene.json")), readFile(c.file("scene.json")));
+}
+
+TEST(RunCommand, SandboxPlaysTenSecondsByDefault) {
+  ScratchDir dir;
+  const ProcessResult r = runDriftwood(dir, sandboxRun(dir, {}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // Spawns every 1.5 s up to six, each raising the event wired to the counter.
+  EXPECT_EQ(storeValue(dir, "sandbox.spawned"), (Json{{"type", "int"}, {"value", 6}}));
+  EXPECT_EQ(storeValue(dir, "sandbox.quitFrame")["value"], 550);  // notifyQuit ran after 10 s of 1/55 s frames
+  const Json scene = Json::parse(readFile(dir.file("scene.json")));
+  std::vector<std::string> paths;
+  for (auto& o : scene["objects"]) paths.push_back(o["path"]);
+  EXPECT_THAT(paths, ::testing::Contains("Spawner/Stack 6/Top/Lid"));
+  EXPECT_THAT(readFile(dir.file("log.txt")), HasSubstr("INFO\tRun ended after 550 frames"));
+}
+
+TEST(RunCommand, InputScriptDrivesCallsClockNotificationsAndQuit) {
+  ScratchDir dir;
+  const ProcessResult r =
+      runDriftwood(dir, sandboxRun(dir, {"--clock", "2026-12-23T10:00:00Z", "--input", kTour}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // Quit at 3.5 s: the first frame reaching it is the 193rd; notifyQuit still ran.
+  EXPECT_EQ(storeValue(dir, "sandbox.quitFrame")["value"], 193);
+  EXPECT_EQ(storeValue(dir, "sandbox.focused")["value"], 0);
+  EXPECT_EQ(storeValue(dir, "sandbox.paused")["value"], 1);
+  // Two spawns by 3.5 s plus the scripted Add(10).
+  EXPECT_EQ(storeValue(dir, "sandbox.spawned")["value"], 12);
+  // Pinned at 10:00, shifted by 25 h at 2.5 s of real time.
+  EXPECT_EQ(storeValue(dir, "sandbox.clockUtc")["value"], "2026-12-24T11:00:02Z");
+  EXPECT_EQ(storeValue(dir, "sandbox.clockDayOfYear")["value"], 358);
+
+  const Json scene = Json::parse(readFile(dir.file("scene.json")));
+  for (auto& o : scene["objects"]) {
+    if (o["path"] == "Centre Crate") {
+      EXPECT_EQ(o["components"][0]["speed"], 0.0);
+    }
+  }
+}
+
+TEST(RunCommand, ClickPressesTheButton) {
+  ScratchDir dir;
+  const std::string scene = dir.write("buttons.json", R"({"objects": [
+    {"name": "Counter", "components": [{"component": "Counter", "key": "clicks"}]},
+    {"name": "Menu", "children": [{"name": "Play", "components": [{"component": "Button",
+      "onClick": [{"target": "Counter", "component": "Counter", "operation": "Increment"}]}]}]}]})");
+  const std::string input = dir.write("input.jsonl", "{\"at\": 0.1, \"click\": \"Menu/Play\"}\n"
+                                                     "{\"at\": 0.2, \"click\": \"Menu/Play\"}\n");
+  const ProcessResult r = runDriftwood(dir, {"run", "--scene", scene, "--save", ":memory:", "--seconds", "1",
+                                             "--input", input, "--dump-store", dir.file("store.json")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(storeValue(dir, "clicks")["value"], 2);
+}
+
+struct InputErrorCase {
+  const char* name;
+  const char* secondLine;
+  const char* message;
+};
+
+class RunInputErrors : public ::testing::TestWithParam<InputErrorCase> {};
+
+TEST_P(RunInputErrors, ExitTwoNamingFileAndLine) {
+  ScratchDir dir;
+  const std::string input = dir.write("input.jsonl", std::string("{\"at\": 1, \"focus\": true}\n") +
+                                                          GetParam().secondLine + "\n");
+  const ProcessResult r = runDriftwood(dir, {"run", "--scene", "sandbox", "--save", ":memory:", "--input", input});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_THAT(r.err, HasSubstr(input + ":2: "));
+  EXPECT_THAT(r.err, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RunInputErrors,
+    ::testing::Values(
+        InputErrorCase{"UnknownAction", R"({"at": 1, "jump": true})", "unknown action 'jump'"},
+        InputErrorCase{"TwoActions", R"({"at": 1, "quit": true, "focus": false})", "two actions on one line"},
+        InputErrorCase{"MalformedJson", R"({"at": 1, "quit": tru)", "malformed JSON"},
+        InputErrorCase{"NotAnObject", R"([1, 2])", "must be a JSON object"},
+        InputErrorCase{"NoAt", R"({"quit": true})", "missing \"at\""},
+        InputErrorCase{"BackwardsAt", R"({"at": 0.5, "quit": true})", "goes back in time"},
+        InputErrorCase{"BadClockShift", R"({"at": 1, "clock": "25h"})", "bad clock shift '25h'"},
+        InputErrorCase{"BadJoystick", R"({"at": 1, "joystick": [1]})", "[x, y]"},
+        InputErrorCase{"UnknownComponentType",
+                       R"({"at": 1, "call": "Counter", "component": "Nope", "operation": "Go"})",
+                       "unknown component type 'Nope'"},
+        InputErrorCase{"UnknownOperation",
+                       R"({"at": 1, "call": "Counter", "component": "Counter", "operation": "Go"})",
+                       "has no operation 'Go'"},
+        InputErrorCase{"WrongArgumentKind",
+                       R"({"at": 1, "call": "Counter", "component": "Counter", "operation": "Add", "args": ["x"]})",
+                       "takes an argument of kind"},
+        InputErrorCase{"TwoArguments",
+                       R"({"at": 1, "call": "Counter", "component": "Counter", "operation": "Add", "args": [1, 2]})",
+                       "at most one"},
+        // Found only once the run reaches the line.
+        InputErrorCase{"MissingObject",
+                       R"({"at": 1, "call": "Nowhere", "component": "Counter", "operation": "Increment"})",
+                       "no object 'Nowhere'"},
+        InputErrorCase{"MissingComponent",
+                       R"({"at": 1, "call": "Session", "component": "Counter", "operation": "Increment"})",
+                       "object 'Session' has no component 'Counter'"},
+        InputErrorCase{"ClickWithoutButton", R"({"at": 1, "click": "Counter"})", "has no Button"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunCommand, BadSceneExitsTwoNamingFileObjectAndField) {
+  ScratchDir dir;
+  const std::string scene = dir.write("broken.json", R"({"objects": [{"name": "Camp", "children": [
+    {"name": "Fire", "components": [{"component": "Spinner", "sped": 3}]}]}]})");
+  const ProcessResult r = runDriftwood(dir, {"run", "--scene", scene, "--save", ":memory:"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_THAT(r.err, HasSubstr(scene));
+  EXPECT_THAT(r.err, HasSubstr("Camp/Fire"));
+  EXPECT_THAT(r.err, HasSubstr("sped"));
+
+  const std::string unknown = dir.write("unknown.json", R"({"objects": [{"name": "Camp",
+    "components": [{"component": "Campfire"}]}]})");
+  const ProcessResult u = runDriftwood(dir, {"run", "--scene", unknown, "--save", ":memory:"});
+  EXPECT_EQ(u.exitCode, 2);
+  EXPECT_THAT(u.err, HasSubstr(unknown));
+  EXPECT_THAT(u.err, HasSubstr("Camp"));
+  EXPECT_THAT(u.err, HasSubstr("unknown component type 'Campfire'"));
+}
+
+TEST(RunCommand, BadArgumentsExitTwo) {
+  ScratchDir dir;
+  const std::vector<std::vector<std::string>> cases{
+      {"run", "--save", ":memory:", "--seconds", "1", "--frames", "5"},
+      {"run", "--save", ":memory:", "--clock", "2026-13-01T00:00:00Z"},
+      {"run", "--save", ":memory:", "--frame-time", "0"},
+      {"run", "--save", ":memory:", "--input", dir.file("missing.jsonl")},
+      {"run", "--save", ":memory:", "--scene", "no-such-scene"},
+      {"run", "--bogus"},
+  };
+  for (auto& args : cases) {
+    const ProcessResult r = runDriftwood(dir, args);
+    EXPECT_EQ(r.exitCode, 2) << args.back() << "\n" << r.err;
+    EXPECT_FALSE(r.err.empty()) << args.back();
+  }
+}
+
+TEST(RunCommand, VendorAndJournalFilesAreAccepted) {
+  ScratchDir dir;
+  const ProcessResult r = runDriftwood(dir, {"run", "--scene", "sandbox", "--save", ":memory:", "--frames", "3",
+                                             "--vendors", dir.file("vendors.json"), "--journal",
+                                             dir.file("journal.jsonl")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(PlayCommand, NeedsADisplayUnlessOffscreen) {
+  ScratchDir dir;
+  const ProcessResult noDisplay = runDriftwood(dir, {"play", "--scene", "sandbox", "--save", ":memory:"});
+  EXPECT_EQ(noDisplay.exitCode, 2);
+  EXPECT_THAT(noDisplay.err, HasSubstr("driftwood run"));
+
+  const ProcessResult shot = runDriftwood(
+      dir, {"play", "--offscreen", "--scene", "sandbox", "--save", ":memory:", "--frames", "3", "--screenshot", "shot.png"});
+  EXPECT_EQ(shot.exitCode, 0) << shot.err;
+  EXPECT_GT(std::filesystem::file_size(dir.path() / "shot.png"), 1000u);
+}
+
+}  // namespace

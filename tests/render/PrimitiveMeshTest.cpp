@@ -1,0 +1,65 @@
+#include "platform/render/PrimitiveMesh.h"
+
+#include <gtest/gtest.h>
+
+namespace dw {
+namespace {
+
+/// Every triangle of a convex shape must face away from its centre, or back-face culling eats it.
+void expectOutward(const MeshData& m, const glm::vec3& centre, const char* what) {
+  ASSERT_FALSE(m.indices.empty()) << what;
+  ASSERT_EQ(m.indices.size() % 3, 0u) << what;
+  int inward = 0;
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
+    const glm::vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                    c = m.vertices[m.indices[i + 2]].position;
+    const glm::vec3 face = glm::cross(b - a, c - a);
+    if (glm::length(face) < 1e-7f) continue;  // the poles' slivers
+    inward += glm::dot(face, (a + b + c) / 3.0f - centre) <= 0;
+  }
+  EXPECT_EQ(inward, 0) << what;
+}
+
+TEST(PrimitiveMeshTest, ShapesFaceOutwardAndFitTheirShapeSpace) {
+  const struct {
+    const char* name;
+    MeshShape shape;
+  } cases[] = {{"box", MeshShape::Box}, {"sphere", MeshShape::Sphere}, {"cylinder", MeshShape::Cylinder},
+               {"cone", MeshShape::Cone}};
+  for (const auto& c : cases) {
+    const MeshData m = buildPrimitive(c.shape);
+    expectOutward(m, glm::vec3(0), c.name);
+    for (const MeshVertex& v : m.vertices) {
+      EXPECT_LE(glm::length(glm::max(glm::abs(v.position) - 0.5f, 0.0f)), 1e-5f) << c.name;
+      EXPECT_NEAR(glm::length(v.normal), 1, 1e-4f) << c.name;
+    }
+  }
+  const MeshData capsule = buildCapsule(0.25f, 2.0f);
+  expectOutward(capsule, glm::vec3(0), "capsule");
+  float top = -1;
+  for (const MeshVertex& v : capsule.vertices) top = std::max(top, v.position.y);
+  EXPECT_NEAR(top, 1.0f, 1e-5f);
+}
+
+TEST(PrimitiveMeshTest, SecondColourMarksTheTopFaceOfABox) {
+  const MeshData box = buildPrimitive(MeshShape::Box);
+  for (const MeshVertex& v : box.vertices) EXPECT_EQ(v.top, v.normal.y > 0.5f ? 1.0f : 0.0f);
+}
+
+TEST(PrimitiveMeshTest, AHeightfieldFollowsItsHeightsAndFacesUp) {
+  // A ridge along z: heights rise to the middle column.
+  const std::vector<float> heights = {0, 1, 0, 0, 1, 0, 0, 1, 0};
+  const MeshData m = buildHeightfield(heights, 3);
+  ASSERT_EQ(m.vertices.size(), 9u);
+  EXPECT_EQ(m.vertices[4].position, glm::vec3(0, 1, 0));
+  EXPECT_EQ(m.vertices[0].position, glm::vec3(-0.5f, 0, -0.5f));
+  EXPECT_LT(m.vertices[0].normal.x, 0);  // the left slope leans left
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
+    const glm::vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                    c = m.vertices[m.indices[i + 2]].position;
+    EXPECT_GT(glm::cross(b - a, c - a).y, 0);
+  }
+}
+
+}  // namespace
+}  // namespace dw
