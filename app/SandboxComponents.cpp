@@ -8,8 +8,10 @@
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/store/Store.h"
 #include "platform/system/SystemClock.h"
+#include "platform/tween/Tweens.h"
 
 namespace dw {
 
@@ -122,5 +124,34 @@ private:
   void write(const std::string& name, int value) { engine().store().setInt(prefix + name, value); }
 };
 DW_REGISTER_COMPONENT(SessionRecorder);
+
+/// Glides its object back and forth between where it starts and `offset` from there, forever.
+class Shuttle : public Component {
+public:
+  glm::vec3 offset{10, 0, 0};
+  float duration = 2;
+
+  void start() override {
+    tween::moveLocal(transform(), transform().localPosition() + offset, duration)
+        .setEase(Ease::InOutSine)
+        .setLoops(-1, LoopType::Yoyo);
+  }
+
+  static void reflect(TypeBuilder& t) { t.field("offset", &Shuttle::offset).field("duration", &Shuttle::duration); }
+};
+DW_REGISTER_COMPONENT(Shuttle);
+
+/// Passes trigger contacts of its object's volume on as scene-wired events.
+class TriggerRelay : public Component {
+public:
+  Event<> entered;
+  Event<> left;
+
+  void onTriggerEnter(Collider&) override { entered.invoke(); }
+  void onTriggerExit(Collider&) override { left.invoke(); }
+
+  static void reflect(TypeBuilder& t) { t.field("entered", &TriggerRelay::entered).field("left", &TriggerRelay::left); }
+};
+DW_REGISTER_COMPONENT(TriggerRelay);
 
 }  // namespace dw

@@ -17,12 +17,6 @@ namespace {
 
 const std::string kTour = scenarioFile("sandbox-tour.jsonl").string();
 
-/// What the runner plays when no scene is named.
-std::string defaultScene() {
-  const auto boot = assetsDir() / "scenes" / "boot.json";
-  return (std::filesystem::exists(boot) ? boot : assetsDir() / "scenes" / "sandbox.json").string();
-}
-
 std::vector<std::string> sandboxRun(const ScratchDir& dir, std::vector<std::string> extra) {
   std::vector<std::string> args{"run",          "--scene",      "sandbox",    "--save", ":memory:",
                                 "--dump-store", dir.file("store.json"), "--dump-scene", dir.file("scene.json"),
@@ -59,6 +53,10 @@ TEST(RunCommand, SandboxPlaysTenSecondsByDefault) {
   // Spawns every 1.5 s up to six, each raising the event wired to the counter.
   EXPECT_EQ(storeValue(dir, "sandbox.spawned"), (Json{{"type", "int"}, {"value", 6}}));
   EXPECT_EQ(storeValue(dir, "sandbox.quitFrame")["value"], 550);  // notifyQuit ran after 10 s of 1/55 s frames
+  // The shuttle's endless yoyo tween carries its body through the gate's trigger once every 2 s.
+  EXPECT_EQ(storeValue(dir, "sandbox.gateEntries")["value"], 5);
+  // The beacon's looping one-second clip fires its event once per pass.
+  EXPECT_EQ(storeValue(dir, "sandbox.beaconPulses")["value"], 10);
   const Json scene = Json::parse(readFile(dir.file("scene.json")));
   std::vector<std::string> paths;
   for (auto& o : scene["objects"]) paths.push_back(o["path"]);

@@ -1,0 +1,71 @@
+#include "game/combat/HealthBar.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Image.h"
+
+namespace dw {
+
+void HealthBar::reflect(TypeBuilder& t) {
+  t.field("gradient", &HealthBar::gradient)
+      .op("SetHealth", &HealthBar::SetHealth)
+      .op("ShowHealthBar", &HealthBar::ShowHealthBar)
+      .op("HideHealthBar", &HealthBar::HideHealthBar);
+}
+
+void HealthBar::awake() { findParts(); }
+
+// The owner of a bar may use it before the bar's own object has woken (a parent wakes first).
+void HealthBar::findParts() {
+  if (partsFound_) return;
+  partsFound_ = true;
+  const auto& children = gameObject().children();
+  auto child = [&](size_t i) { return i < children.size() ? children[i].get() : nullptr; };
+  if (GameObject* o = child(0)) bar = o->getComponent<Image>();
+  if (GameObject* o = child(1)) border = o;
+  if (GameObject* o = child(2)) glow = o->getComponent<Image>();
+  if (!bar || !border || !glow)
+    logError("HealthBar on '" + gameObject().path() +
+             "': needs three children, the fill image, the border and the glow image; missing the " +
+             (!bar      ? "fill image (child 1)"
+              : !border ? "border (child 2)"
+                        : "glow image (child 3)"));
+}
+
+Color HealthBar::colorAt(float fraction) const {
+  if (fraction <= gradient.front().time) return gradient.front().color;
+  for (size_t i = 1; i < gradient.size(); ++i) {
+    const GradientKey& a = gradient[i - 1];
+    const GradientKey& b = gradient[i];
+    if (fraction <= b.time) {
+      const float span = b.time - a.time;
+      return Color::lerp(a.color, b.color, span > 0 ? (fraction - a.time) / span : 1.0f);
+    }
+  }
+  return gradient.back().color;
+}
+
+void HealthBar::SetHealth(float fraction) {
+  ShowHealthBar();
+  if (Image* image = bar.get()) {
+    image->setFillAmount(fraction);
+    if (!gradient.empty()) image->color = colorAt(fraction);
+  }
+}
+
+void HealthBar::ShowHealthBar() {
+  findParts();
+  if (bar) bar->gameObject().setActive(true);
+  if (border) border->setActive(true);
+}
+
+void HealthBar::HideHealthBar() {
+  findParts();
+  if (bar) bar->gameObject().setActive(false);
+  if (border) border->setActive(false);
+  if (glow) glow->gameObject().setActive(false);
+}
+
+DW_REGISTER_COMPONENT(HealthBar);
+
+}  // namespace dw

@@ -1,0 +1,342 @@
+#include "game/world/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/combat/HealthBar.h"
+#include "game/combat/HealthSystem.h"
+#include "game/feedback/AudioManager.h"
+#include "game/feedback/FadeScreen.h"
+#include "game/inventory/InventorySystem.h"
+#include "game/inventory/InventoryUtil.h"
+#include "game/progression/Missions.h"
+#include "game/world/BiomeManager.h"
+#include "game/world/FollowCamera.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/SpriteRenderer.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/Joystick.h"
+#include "platform/log/Log.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/store/Store.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
+
+namespace dw {
+
+namespace {
+
+constexpr glm::vec3 kOpeningOffset{0, 20, 16};
+constexpr float kOpeningGlideSeconds = 9;
+constexpr float kProbeRadius = 0.3f;
+constexpr float kProbeDistance = 10;
+constexpr float kSerpentDistance = 9.5f;
+/// A splash has played out by then; it is removed so entries into water do not pile objects up.
+constexpr double kSplashSeconds = 2;
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+/// Normalised linear interpolation the short way round.
+glm::quat nlerp(const glm::quat& from, glm::quat to, float t) {
+  if (glm::dot(from, to) < 0) to = -to;
+  return glm::normalize(glm::quat(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
+                                  from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t));
+}
+
+}  // namespace
+
+void Player::reflect(TypeBuilder& t) {
+  t.field("joystick", &Player::joystick)
+      .field("groundLayer", &Player::groundLayer)
+      .field("stepRayUpper", &Player::stepRayUpper)
+      .field("staminaBar", &Player::staminaBar)
+      .field("progressBarGO", &Player::progressBarGO)
+      .field("splashPrefab", &Player::splashPrefab)
+      .field("onGround", &Player::onGround)
+      .field("shadow", &Player::shadow)
+      .field("targetPosition", &Player::targetPosition)
+      .field("userInteractionEnabled", &Player::userInteractionEnabled)
+      .field("swimtime", &Player::swimtime)
+      .field("insufficientInventoryIcon", &Player::insufficientInventoryIcon)
+      .field("seaSerpent", &Player::seaSerpent)
+      .field("waterDripping", &Player::waterDripping)
+      .field("objectsToHide", &Player::objectsToHide)
+      .field("oceanLine", &Player::oceanLine)
+      .field("isInsideOceanTrigger", &Player::isInsideOceanTrigger)
+      .field("oceanAudioSource", &Player::oceanAudioSource)
+      .field("tutorial8", &Player::tutorial8)
+      .op("EnableUserInteraction", &Player::EnableUserInteraction)
+      .op("DisableUserInteraction", &Player::DisableUserInteraction)
+      .op("Die", &Player::Die)
+      .op("DisableWaterDripping", &Player::DisableWaterDripping)
+      .op("OnResourceTransfer", &Player::OnResourceTransfer);
+}
+
+void Player::awake() {
+  const std::string where = "Player on '" + gameObject().path() + "': ";
+  if (auto* inventory = getComponent<InventorySystem>()) InventoryUtil::playerInventory = inventory;
+  else logError(where + "no InventorySystem on the object; the player has no inventory");
+  animator = getComponent<Animator>();
+  healthSystem = getComponent<HealthSystem>();
+  capsule_ = getComponent<CapsuleCollider>();
+  if (!animator) logError(where + "no Animator on the object; ground kinds and animations are lost");
+  if (!healthSystem) logError(where + "no HealthSystem on the object; the player cannot die");
+  if (!capsule_) logError(where + "no CapsuleCollider on the object");
+  if (!joystick) logError(where + "no joystick set; the character cannot be steered");
+  if (!stepRayUpper) logError(where + "no stepRayUpper set; the ground probe is off");
+  const LayerMask kinds = Layers::bit(kLandLayer) | Layers::bit(kLakeLayer) | Layers::bit(kSeaLayer);
+  if ((groundLayer & kinds) != kinds)
+    logWarning(where + "groundLayer " + std::to_string(groundLayer) + " leaves out some of the land (" +
+               std::to_string(kLandLayer) + "), lake (" + std::to_string(kLakeLayer) + ") and sea (" +
+               std::to_string(kSeaLayer) + ") layers");
+}
+
+void Player::start() { startRoutine(startSequence()); }
+
+FollowCamera* Player::follower() const { return FollowCamera::instance.get(); }
+
+bool Player::flag(const char* name) const { return animator && animator->getBool(name); }
+
+glm::vec3 Player::respawnPosition() const {
+  const Store& store = engine().store();
+  if (!store.hasKey("PlayerPosition")) return kDefaultRespawn;
+  glm::vec3 position = kDefaultRespawn;
+  std::string why;
+  if (!fromJsonText(store.getString("PlayerPosition"), position, &why))
+    logError("Player: stored \"PlayerPosition\" is not a position (" + why + "); using the start beach");
+  return position;
+}
+
+void Player::changeBiome() const {
+  if (BiomeManager::instance)
+    BiomeManager::instance->ChangeBiome(engine().store().getInt("CheckpointType", 0));
+}
+
+Routine Player::startSequence() {
+  engine().time().targetFrameRate = 55;
+  if (GameObject* bar = progressBarGO.get()) {
+    const auto& children = bar->children();
+    if (children.size() > 0) progressBar = children[0]->getComponent<Image>();
+    if (children.size() > 1) progressBarIcon = children[1]->getComponent<Image>();
+  }
+  if (SpriteRenderer* icon = insufficientInventoryIcon.get())
+    if (GameObject* holder = icon->gameObject().parent()) holder->setActive(false);
+  startRoutine(oceanSound());
+
+  if (engine().store().hasKey("PlayerPosition")) {  // a continued game
+    co_await waitEndOfFrame();
+    changeBiome();
+    const glm::vec3 position = respawnPosition();
+    transform().setPosition(position);
+    targetPosition = position;
+    if (FollowCamera* cam = follower()) cam->transform().setPosition(position + 1.5f * cam->offset);
+    EnableUserInteraction();
+    OnResourceTransfer();
+    co_return;
+  }
+
+  // A new game: the castaway wakes on the beach while the camera glides down.
+  if (FollowCamera* cam = follower()) cam->followSpeed = 0.5f;
+  targetPosition = transform().position();
+  if (healthSystem) healthSystem->TakeDamage(90, true);
+  if (animator) animator->setTrigger("GetUp");
+  co_await waitSeconds(0.2);
+  if (animator) animator->speed = 0;
+  co_await waitSeconds(4);
+  if (animator) animator->speed = 1;
+  if (FollowCamera* cam = follower())
+    cam->FromToOffset(kOpeningOffset, FollowCamera::kNormalOffset, kOpeningGlideSeconds);
+  co_await waitSeconds(kOpeningGlideSeconds);
+  if (FollowCamera* cam = follower()) cam->followSpeed = FollowCamera::kDefaultFollowSpeed;
+  if (tutorial8) tutorial8->setActive(true);
+  co_await waitSeconds(5);
+  if (tutorial8) tutorial8->setActive(false);
+  // The gate stays closed until the get-up clip's closing event opens it.
+}
+
+void Player::fixedUpdate() {
+  if (!userInteractionEnabled || !healthSystem || healthSystem->isDead) return;
+  const float step = float(time().deltaTime());
+  const glm::vec2 d = joystick ? joystick->direction() : glm::vec2(0.0f);
+  const float length = glm::length(d);
+  if (length > 0.1f) {
+    probeGround();
+    const float facing = std::atan2(-d.x, -d.y) * 57.29578f;
+    transform().setRotation(nlerp(transform().rotation(), eulerToQuat({0, facing, 0}), clamp01(step * 20)));
+    if (flag("IsOnWater")) updateStamina(step);
+    if (flag("IsOnWater") || flag("IsOnLake")) {
+      targetPosition.x -= d.x * SWIM_SPEED;
+      targetPosition.z -= d.y * SWIM_SPEED;
+    }
+    if (animator) animator->setFloat("Speed", length);
+  } else {
+    if (flag("IsOnWater")) updateStamina(step);
+    if (animator) animator->setFloat("Speed", 0);
+  }
+  const glm::vec3 position = transform().position();
+  transform().setPosition(position + (targetPosition - position) * clamp01(step * 25));
+  if (swimtime > SWIM_TIME_MAX) drown();
+}
+
+void Player::probeGround() {
+  targetPosition = transform().position();
+  if (!stepRayUpper) return;
+  const auto hit = engine().service<PhysicsWorld>().sphereCast(
+      stepRayUpper->transform().position(), kProbeRadius, {0, -1, 0}, kProbeDistance, groundLayer, false);
+  if (!hit) return;
+  switch (hit->layer) {
+    case kLandLayer:
+      if (!onGround) {
+        onGround = true;
+        if (staminaBar) {
+          staminaBar->SetHealth(1);
+          staminaBar->HideHealthBar();
+        }
+      }
+      if (animator) {
+        animator->setBool("IsOnWater", false);
+        animator->setBool("IsOnLake", false);
+      }
+      break;
+    case kLakeLayer:
+      if (onGround) {
+        onGround = false;
+        invoke([this] { splash(); }, 0.08);
+      }
+      if (animator) animator->setBool("IsOnLake", true);
+      break;
+    case kSeaLayer:
+      if (onGround) {
+        onGround = false;
+        swimtime = 0;
+        invoke([this] { splash(); }, 0.08);
+      }
+      if (animator) animator->setBool("IsOnWater", true);
+      break;
+    default: return;
+  }
+  targetPosition.y = hit->point.y;
+}
+
+void Player::updateStamina(float step) {
+  swimtime += step;
+  if (!staminaBar) return;
+  staminaBar->gameObject().setActive(true);
+  staminaBar->SetHealth((SWIM_TIME_MAX - swimtime) / SWIM_TIME_MAX);
+}
+
+void Player::splash() {
+  if (!splashPrefab) return;
+  if (GameObject* effect = instantiate(*splashPrefab.tpl, transform().position() + glm::vec3(0, 0.7f, 0),
+                                       glm::quat(1, 0, 0, 0)))
+    engine().destroy(effect, kSplashSeconds);
+}
+
+void Player::drown() {
+  Die(true);
+  if (GameObject* serpent = seaSerpent.get()) {
+    const glm::vec3 p = transform().position();
+    serpent->transform().setPosition({p.x - kSerpentDistance, p.y, p.z});
+    serpent->setActive(true);
+    if (auto* serpentAnimator = serpent->getComponent<Animator>()) serpentAnimator->setTrigger("Attack");
+  }
+}
+
+void Player::onTriggerEnter(Collider& other) {
+  if (other.gameObject().compareTag("OceanSoundTrigger")) isInsideOceanTrigger = true;
+}
+
+void Player::onTriggerExit(Collider& other) {
+  if (other.gameObject().compareTag("OceanSoundTrigger")) isInsideOceanTrigger = false;
+}
+
+Routine Player::oceanSound() {
+  for (;;) {
+    float volume = 0;
+    if (isInsideOceanTrigger) {
+      float nearest = 20;
+      if (GameObject* line = oceanLine.get())
+        for (auto& point : line->children())
+          nearest = std::min(nearest, glm::distance(transform().position(), point->transform().position()));
+      // Full volume within 7.5 units of the shore, silent from 15 on.
+      volume = clamp01(15 / nearest - 1);
+    }
+    if (AudioSource* source = oceanAudioSource.get()) tween::to(source, &AudioSource::volume, volume, 1.0f);
+    co_await waitSeconds(1);
+  }
+}
+
+void Player::EnableUserInteraction() {
+  userInteractionEnabled = true;
+  if (joystick) joystick->gameObject().setActive(true);
+  if (FollowCamera* cam = follower()) cam->offset = FollowCamera::kNormalOffset;
+}
+
+void Player::DisableUserInteraction() {
+  userInteractionEnabled = false;
+  if (joystick) {
+    joystick->resetAxes();
+    joystick->gameObject().setActive(false);
+  }
+}
+
+void Player::Die(bool isDrowned) {
+  if (!healthSystem || healthSystem->isDead) return;
+  engine().service<Haptics>().play(HapticPattern::Failure);
+  if (AudioManager::instance) AudioManager::instance->PlaySFX(12);
+  healthSystem->isDead = true;
+  if (healthSystem->healthBar) healthSystem->healthBar->HideHealthBar();
+  if (staminaBar) staminaBar->HideHealthBar();
+  DisableUserInteraction();
+  if (shadow) shadow->setActive(false);
+  if (animator) animator->setTrigger("Die");
+  if (isDrowned) invoke([this] { hideDrowned(); }, 1.0);
+  startRoutine(respawn());
+}
+
+void Player::hideDrowned() {
+  if (Camera* cam = Camera::main(engine())) tween::punchRotation(cam->transform(), {0, 0, 5}, 1.5f, 5, 1);
+  for (auto& part : objectsToHide)
+    if (part) part->setActive(false);
+}
+
+Routine Player::respawn() {
+  co_await waitSeconds(3);
+  FadeScreen::Fadeout();
+  co_await waitSeconds(1);
+  if (animator) {
+    animator->setTrigger("Reset");
+    animator->setBool("IsOnWater", false);
+  }
+  for (auto& part : objectsToHide)
+    if (part) part->setActive(true);
+  const glm::vec3 position = respawnPosition();
+  transform().setPosition(position);
+  changeBiome();
+  targetPosition = position;
+  if (capsule_) capsule_->setCenter(kCapsuleCenter);
+  if (healthSystem) healthSystem->RefreshHealth();
+  swimtime = 0;
+  if (staminaBar) {
+    staminaBar->SetHealth(1);
+    staminaBar->HideHealthBar();
+  }
+  if (healthSystem) healthSystem->isDead = false;
+  EnableUserInteraction();
+  FadeScreen::Fadein(2);
+}
+
+void Player::DisableWaterDripping() {
+  if (waterDripping) waterDripping->setActive(false);
+}
+
+void Player::OnResourceTransfer() { Missions::checkObjective(); }
+
+DW_REGISTER_COMPONENT(Player);
+
+}  // namespace dw

@@ -1,0 +1,116 @@
+#pragma once
+// The character the user steers: movement on land and in water, the swimming limit, the start of a
+// game, the user-interaction gate, death and respawn, and the sea sound near the shore.
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/assets/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Layers.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace dw {
+
+class Animator;
+class AudioSource;
+class CapsuleCollider;
+class FollowCamera;
+class HealthBar;
+class HealthSystem;
+class Image;
+class Joystick;
+class SpriteRenderer;
+
+/// The player's character; lives on the object named and tagged "Player" with its inventory, health,
+/// animator, capsule collider and trigger volume.
+class Player : public Component {
+public:
+  /// Target displacement per physics step in a lake or the sea, times the joystick direction.
+  static constexpr float SWIM_SPEED = 0.08f;
+  /// Seconds in the sea before drowning.
+  static constexpr float SWIM_TIME_MAX = 20.0f;
+  /// Ground kinds by the layer number of the probed collider.
+  static constexpr int kLandLayer = 11;
+  static constexpr int kLakeLayer = 16;
+  static constexpr int kSeaLayer = 4;
+  /// Where the character comes back when no checkpoint has been stored.
+  static constexpr glm::vec3 kDefaultRespawn{27.0f, -0.4f, 118.0f};
+  /// The capsule's centre in normal play; the health system moves it away on a lethal hit.
+  static constexpr glm::vec3 kCapsuleCenter{0.0f, 0.06f, 0.03f};
+
+  Ref<Joystick> joystick;
+  /// Layers the ground probe may hit; must include land, lake and sea.
+  LayerMask groundLayer = 0;
+  /// The point the ground probe is cast down from.
+  Ref<GameObject> stepRayUpper;
+  Ref<Animator> animator;
+  Ref<HealthSystem> healthSystem;
+  Ref<HealthBar> staminaBar;
+  Ref<GameObject> progressBarGO;
+  Ref<Image> progressBar;
+  Ref<Image> progressBarIcon;
+  TemplateRef splashPrefab;
+  /// The last ground probe hit land.
+  bool onGround = true;
+  Ref<GameObject> shadow;
+  /// Where each physics step pulls the character.
+  glm::vec3 targetPosition{0.0f};
+  /// The user-interaction gate.
+  bool userInteractionEnabled = false;
+  /// Seconds in the sea since the last entry from land.
+  float swimtime = 0;
+  Ref<SpriteRenderer> insufficientInventoryIcon;
+  /// Inactive until the character drowns.
+  Ref<GameObject> seaSerpent;
+  Ref<GameObject> waterDripping;
+  /// The character's visible parts, hidden while drowned.
+  std::vector<Ref<GameObject>> objectsToHide;
+  /// Its children are points along the sea shore.
+  Ref<GameObject> oceanLine;
+  bool isInsideOceanTrigger = false;
+  Ref<AudioSource> oceanAudioSource;
+  /// A hint shown once in the opening scene.
+  Ref<GameObject> tutorial8;
+
+  /// On creation: registers the player inventory, finds the animator, health and capsule.
+  void awake() override;
+  /// Runs the start sequence: a continued game's restore, or a new game's opening scene.
+  void start() override;
+  /// Each physics step: steering, ground, swimming, drowning.
+  void fixedUpdate() override;
+  /// Runs when the trigger volume meets a volume tagged "OceanSoundTrigger".
+  void onTriggerEnter(Collider& other) override;
+  void onTriggerExit(Collider& other) override;
+
+  /// Opens the gate: shows the joystick and sets the camera's normal offset.
+  void EnableUserInteraction();
+  /// Closes the gate: centres and hides the joystick.
+  void DisableUserInteraction();
+  /// Death, then the respawn 4 s later; ignored while dead.
+  void Die(bool isDrowned);
+  void DisableWaterDripping();
+  /// Runs the mission check.
+  void OnResourceTransfer();
+
+  static void reflect(TypeBuilder& t);
+
+private:
+  Routine startSequence();
+  Routine oceanSound();
+  Routine respawn();
+  void probeGround();
+  void updateStamina(float step);
+  void splash();
+  void hideDrowned();
+  void drown();
+  bool flag(const char* name) const;
+  /// The stored respawn point, or the default one.
+  glm::vec3 respawnPosition() const;
+  void changeBiome() const;
+  FollowCamera* follower() const;
+
+  Ref<CapsuleCollider> capsule_;
+};
+
+}  // namespace dw
