@@ -1,5 +1,6 @@
 #include "platform/render/MeshLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
@@ -33,13 +34,28 @@ GpuMesh::GpuMesh(const MeshData& data) : indexCount_(GLsizei(data.indices.size()
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
                GL_STATIC_DRAW);
 
-  // Instance attributes 3-6 model, 7 colour, 8 second colour, 9-11 normal matrix.
-  glGenBuffers(1, &instances_);
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  auto attribute = [](GLuint index, GLint components, size_t offset) {
+  // Instance attributes 3-11; their pointers are set at each draw.
+  for (GLuint index = 3; index <= 11; ++index) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)offset);
     glVertexAttribDivisor(index, 1);
+  }
+  glBindVertexArray(0);
+}
+
+GpuMesh::~GpuMesh() {
+  glDeleteBuffers(1, &indices_);
+  glDeleteBuffers(1, &vertices_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void GpuMesh::drawInstances(GLuint instances, size_t first, size_t count) const {
+  if (count == 0 || indexCount_ == 0) return;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances);
+  // Pointing the attributes at this draw's range keeps to GL 3.3 (no base instance).
+  const size_t base = first * sizeof(MeshInstance);
+  auto attribute = [&](GLuint index, GLint components, size_t offset) {
+    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + offset));
   };
   for (GLuint c = 0; c < 4; ++c) attribute(3 + c, 4, offsetof(MeshInstance, model) + c * sizeof(glm::vec4));
   attribute(7, 4, offsetof(MeshInstance, color));
@@ -47,23 +63,6 @@ GpuMesh::GpuMesh(const MeshData& data) : indexCount_(GLsizei(data.indices.size()
   attribute(9, 3, offsetof(MeshInstance, normal0));
   attribute(10, 3, offsetof(MeshInstance, normal1));
   attribute(11, 3, offsetof(MeshInstance, normal2));
-  glBindVertexArray(0);
-}
-
-GpuMesh::~GpuMesh() {
-  glDeleteBuffers(1, &instances_);
-  glDeleteBuffers(1, &indices_);
-  glDeleteBuffers(1, &vertices_);
-  glDeleteVertexArrays(1, &vao_);
-}
-
-void GpuMesh::drawInstances(const MeshInstance* instances, size_t count) const {
-  if (count == 0 || indexCount_ == 0) return;
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  // Orphan the old storage so the driver need not wait for last frame's draw.
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(MeshInstance)), instances);
   glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, GLsizei(count));
   glBindVertexArray(0);
 }
@@ -74,13 +73,14 @@ GpuMesh* MeshLibrary::cached(const std::string& key, const std::function<MeshDat
   return slot.get();
 }
 
-GpuMesh* MeshLibrary::meshFor(const MeshRenderer& r) {
+GpuMesh* MeshLibrary::meshFor(const MeshRenderer& r, int level) {
+  level = hasDetailLevels(r.shape) ? std::clamp(level, 0, kDetailLevels - 1) : 0;
   switch (r.shape) {
     case MeshShape::Capsule: {
       // Millimetre steps: characters share a handful of sizes.
       const long radius = std::lround(r.capsuleRadius() * 1000), height = std::lround(r.capsuleHeight() * 1000);
-      return cached("capsule:" + std::to_string(radius) + ":" + std::to_string(height),
-                    [&] { return buildCapsule(float(radius) / 1000, float(height) / 1000); });
+      return cached("capsule:" + std::to_string(radius) + ":" + std::to_string(height) + ":" + std::to_string(level),
+                    [&] { return buildCapsule(float(radius) / 1000, float(height) / 1000, level); });
     }
     case MeshShape::Heightfield:
       if (!r.dataError().empty()) return nullptr;
@@ -92,8 +92,8 @@ GpuMesh* MeshLibrary::meshFor(const MeshRenderer& r) {
       return cached("triangles:" + std::to_string(hashBytes(r.vertices)) + ":" + std::to_string(hashBytes(r.indices)),
                     [&] { return buildTriangles(r.vertices, r.indices); });
     default: {
-      auto& slot = primitives_[size_t(r.shape)];
-      if (!slot) slot = std::make_unique<GpuMesh>(buildPrimitive(r.shape));
+      auto& slot = primitives_[size_t(r.shape)][size_t(level)];
+      if (!slot) slot = std::make_unique<GpuMesh>(buildPrimitive(r.shape, level));
       return slot.get();
     }
   }

@@ -24,7 +24,7 @@ struct MeshInstance {
   glm::vec3 normal0{1, 0, 0}, normal1{0, 1, 0}, normal2{0, 0, 1};
 };
 
-/// One uploaded mesh with its own instance buffer.
+/// One uploaded mesh; its instances come from a buffer the caller fills once per frame.
 class GpuMesh {
 public:
   explicit GpuMesh(const MeshData& data);
@@ -32,14 +32,15 @@ public:
   GpuMesh(const GpuMesh&) = delete;
   GpuMesh& operator=(const GpuMesh&) = delete;
 
-  /// Uploads the instances and draws them all in one call.
-  void drawInstances(const MeshInstance* instances, size_t count) const;
+  /// Draws `count` instances in one call, read from `instances` (an array buffer of MeshInstance)
+  /// starting at `first`.
+  void drawInstances(GLuint instances, size_t first, size_t count) const;
   bool doubleSided() const { return doubleSided_; }
   /// Radius around the shape-space origin that holds every vertex, for culling.
   float boundingRadius() const { return radius_; }
 
 private:
-  GLuint vao_ = 0, vertices_ = 0, indices_ = 0, instances_ = 0;
+  GLuint vao_ = 0, vertices_ = 0, indices_ = 0;
   GLsizei indexCount_ = 0;
   bool doubleSided_ = false;
   float radius_ = 0;
@@ -49,12 +50,12 @@ private:
 /// their contents.
 class MeshLibrary {
 public:
-  /// The mesh a renderer draws; null when it has nothing to draw.
-  GpuMesh* meshFor(const MeshRenderer& renderer);
+  /// The mesh a renderer draws at detail `level` (see PrimitiveMesh.h); null when it has nothing to draw.
+  GpuMesh* meshFor(const MeshRenderer& renderer, int level = 0);
 
 private:
   GpuMesh* cached(const std::string& key, const std::function<MeshData()>& build);
-  std::array<std::unique_ptr<GpuMesh>, 8> primitives_;
+  std::array<std::array<std::unique_ptr<GpuMesh>, kDetailLevels>, 8> primitives_;
   std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
 };
 

@@ -9,8 +9,9 @@ namespace dw {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-// llvmpipe shades vertices on one thread, so shapes stay low-poly.
-constexpr int kSegments = 12;
+// Around-the-axis segments per detail level; llvmpipe shades vertices on one thread, so even the
+// finest stays low-poly.
+constexpr int kSegments[kDetailLevels] = {12, 9, 6};
 
 std::uint32_t add(MeshData& m, glm::vec3 p, glm::vec3 n, float top) {
   m.vertices.push_back({p, n, top});
@@ -56,63 +57,64 @@ MeshData box() {
 struct Ring {
   float radius, y, normalY, normalXZ;
 };
-void lathe(MeshData& m, const std::vector<Ring>& rings) {
+void lathe(MeshData& m, const std::vector<Ring>& rings, int segments) {
   const std::uint32_t first = std::uint32_t(m.vertices.size());
   for (const Ring& r : rings)
-    for (int s = 0; s <= kSegments; ++s) {
-      const float a = 2 * kPi * float(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      const float a = 2 * kPi * float(s) / float(segments);
       const glm::vec3 dir(std::cos(a), 0, std::sin(a));
       add(m, dir * r.radius + glm::vec3(0, r.y, 0), glm::normalize(dir * r.normalXZ + glm::vec3(0, r.normalY, 0)),
           r.y > 0 ? 1.0f : 0.0f);
     }
-  const std::uint32_t row = kSegments + 1;
+  const std::uint32_t row = std::uint32_t(segments) + 1;
   for (std::uint32_t i = 0; i + 1 < rings.size(); ++i)
-    for (std::uint32_t s = 0; s < std::uint32_t(kSegments); ++s) {
+    for (std::uint32_t s = 0; s < std::uint32_t(segments); ++s) {
       const std::uint32_t a = first + i * row + s;
       quad(m, a, a + 1, a + row + 1, a + row);
     }
 }
 
-void disc(MeshData& m, float y, float radius, float normalY, float top) {
+void disc(MeshData& m, float y, float radius, float normalY, float top, int segments) {
   const auto centre = add(m, {0, y, 0}, {0, normalY, 0}, top);
   const std::uint32_t first = std::uint32_t(m.vertices.size());
-  for (int s = 0; s <= kSegments; ++s) {
-    const float a = 2 * kPi * float(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    const float a = 2 * kPi * float(s) / float(segments);
     add(m, {std::cos(a) * radius, y, std::sin(a) * radius}, {0, normalY, 0}, top);
   }
-  for (std::uint32_t s = 0; s < std::uint32_t(kSegments); ++s) m.indices.insert(m.indices.end(), {centre, first + s, first + s + 1});
+  for (std::uint32_t s = 0; s < std::uint32_t(segments); ++s) m.indices.insert(m.indices.end(), {centre, first + s, first + s + 1});
 }
 
 /// A sphere of `radius` whose upper half is raised by `lift` and lower half lowered by it.
-MeshData roundedLathe(float radius, float lift) {
-  constexpr int kHalfRings = 4;
+MeshData roundedLathe(float radius, float lift, int segments) {
+  // Coarser outlines need fewer latitude rings: a third as many per half as there are segments.
+  const int halfRings = std::max(2, segments / 3);
   std::vector<Ring> rings;
   for (int half = 0; half < 2; ++half)
-    for (int i = 0; i <= kHalfRings; ++i) {
-      const float phi = kPi * 0.5f * float(half * kHalfRings + i) / kHalfRings;
+    for (int i = 0; i <= halfRings; ++i) {
+      const float phi = kPi * 0.5f * float(half * halfRings + i) / float(halfRings);
       const float y = std::cos(phi) * radius;
       rings.push_back({std::sin(phi) * radius, y + (half == 0 ? lift : -lift), std::cos(phi), std::sin(phi)});
     }
   MeshData m;
-  lathe(m, rings);
+  lathe(m, rings, segments);
   return m;
 }
 
-MeshData cylinder() {
+MeshData cylinder(int segments) {
   MeshData m;
-  lathe(m, {{0.5f, -0.5f, 0, 1}, {0.5f, 0.5f, 0, 1}});
+  lathe(m, {{0.5f, -0.5f, 0, 1}, {0.5f, 0.5f, 0, 1}}, segments);
   for (auto& v : m.vertices) v.top = 0;  // only the top face takes the second colour
-  disc(m, 0.5f, 0.5f, 1, 1);
-  disc(m, -0.5f, 0.5f, -1, 0);
+  disc(m, 0.5f, 0.5f, 1, 1, segments);
+  disc(m, -0.5f, 0.5f, -1, 0, segments);
   return m;
 }
 
-MeshData cone() {
+MeshData cone(int segments) {
   MeshData m;
   // Slope normal of a cone of radius 0.5 and height 1: (h, r) = (1, 0.5) normalised.
   const float ny = 0.5f / std::sqrt(1.25f), nxz = 1.0f / std::sqrt(1.25f);
-  lathe(m, {{0.5f, -0.5f, ny, nxz}, {0.0f, 0.5f, ny, nxz}});
-  disc(m, -0.5f, 0.5f, -1, 0);
+  lathe(m, {{0.5f, -0.5f, ny, nxz}, {0.0f, 0.5f, ny, nxz}}, segments);
+  disc(m, -0.5f, 0.5f, -1, 0, segments);
   return m;
 }
 
@@ -126,15 +128,23 @@ MeshData plane() {
 
 }  // namespace
 
-MeshData buildPrimitive(MeshShape shape) {
+int detailLevelFor(float pixelRadius) {
+  // The coarsest level whose polygon strays at most ~0.75 px inside the true outline.
+  for (int level = kDetailLevels - 1; level > 0; --level)
+    if (pixelRadius * (1 - std::cos(kPi / float(kSegments[level]))) <= 0.75f) return level;
+  return 0;
+}
+
+MeshData buildPrimitive(MeshShape shape, int level) {
+  const int segments = kSegments[std::clamp(level, 0, kDetailLevels - 1)];
   MeshData m;
   switch (shape) {
     case MeshShape::Box: m = box(); break;
-    case MeshShape::Sphere: m = roundedLathe(0.5f, 0); break;
-    case MeshShape::Cylinder: m = cylinder(); break;
-    case MeshShape::Cone: m = cone(); break;
+    case MeshShape::Sphere: m = roundedLathe(0.5f, 0, segments); break;
+    case MeshShape::Cylinder: m = cylinder(segments); break;
+    case MeshShape::Cone: m = cone(segments); break;
     case MeshShape::Plane: m = plane(); break;
-    case MeshShape::Capsule: return buildCapsule(0.5f, 2.0f);
+    case MeshShape::Capsule: return buildCapsule(0.5f, 2.0f, level);
     case MeshShape::Heightfield:
     case MeshShape::Triangles: break;  // built from the renderer's data
   }
@@ -142,8 +152,8 @@ MeshData buildPrimitive(MeshShape shape) {
   return m;
 }
 
-MeshData buildCapsule(float radius, float height) {
-  MeshData m = roundedLathe(radius, std::max(0.0f, height * 0.5f - radius));
+MeshData buildCapsule(float radius, float height, int level) {
+  MeshData m = roundedLathe(radius, std::max(0.0f, height * 0.5f - radius), kSegments[std::clamp(level, 0, kDetailLevels - 1)]);
   orientOutward(m);
   return m;
 }

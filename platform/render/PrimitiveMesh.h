@@ -26,10 +26,20 @@ struct MeshData {
   bool doubleSided = false;
 };
 
+/// Round shapes come in levels of detail, 0 the finest; the others are for shapes seen small.
+constexpr int kDetailLevels = 3;
+/// The level to draw a round shape at whose bounding sphere covers `pixelRadius` pixels on screen.
+int detailLevelFor(float pixelRadius);
+/// Whether `shape` has coarser levels than 0.
+constexpr bool hasDetailLevels(MeshShape shape) {
+  return shape == MeshShape::Sphere || shape == MeshShape::Cylinder || shape == MeshShape::Cone ||
+         shape == MeshShape::Capsule;
+}
+
 /// Box, sphere, cylinder, cone or plane at unit size; `size` is applied by the shape matrix.
-MeshData buildPrimitive(MeshShape shape);
+MeshData buildPrimitive(MeshShape shape, int level = 0);
 /// A capsule along y with its real dimensions, since its caps must not be scaled.
-MeshData buildCapsule(float radius, float height);
+MeshData buildCapsule(float radius, float height, int level = 0);
 /// `heights` row by row, `columns` samples per row, over [-0.5, 0.5] in x/z.
 MeshData buildHeightfield(const std::vector<float>& heights, int columns);
 /// Flat-shaded triangles from data, three indices each.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -18,7 +19,10 @@ namespace dw {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
+// Lit per vertex: the light is plain Lambert, which Gouraud shading matches on these shapes, and
+// llvmpipe spends most of a frame in the fragment shader. Fog stays per pixel (FOG defined) since
+// big planes have too few vertices to carry it.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aTop;
@@ -29,35 +33,50 @@ layout(location = 9) in vec3 iNormal0;
 layout(location = 10) in vec3 iNormal1;
 layout(location = 11) in vec3 iNormal2;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-  vec4 world = iModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-  vColor = aTop > 0.5 ? iSecond : iColor;
-  gl_Position = uViewProj * world;
-})";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+uniform bool uTwoSided;
+out vec4 vColor;
+#ifdef FOG
+out vec3 vFromCamera;
+#endif
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  // Two-sided meshes are flat-shaded, so the side the camera sees is the same at every corner.
+  if (uTwoSided && dot(n, uCameraPosition - world.xyz) < 0.0) n = -n;
+  vec4 base = aTop > 0.5 ? iSecond : iColor;
+  vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+  vColor = vec4(base.rgb * min(light, vec3(1.25)), base.a);
+#ifdef FOG
+  vFromCamera = world.xyz - uCameraPosition;
+#endif
+  gl_Position = uViewProj * world;
+})";
+
+const char* kMeshFragment = R"(
+in vec4 vColor;
+#ifdef FOG
+in vec3 vFromCamera;
 uniform vec3 uFogColor;
+// Strength, start distance and 1 / (end - start).
 uniform vec3 uFog;
+#endif
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-  vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
-  vec3 c = vColor.rgb * min(light, vec3(1.25));
-  float f = uFog.x * clamp((distance(vWorld, uCameraPosition) - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, f), vColor.a);
+#ifdef FOG
+  float f = uFog.x * clamp((length(vFromCamera) - uFog.y) * uFog.z, 0.0, 1.0);
+  fragColor = vec4(mix(vColor.rgb, uFogColor, f), vColor.a);
+#else
+  fragColor = vColor;
+#endif
 })";
+
+std::string meshSource(const char* body, bool fog) {
+  return std::string("#version 330 core\n") + (fog ? "#define FOG\n" : "") + body;
+}
 
 const char* kBlobVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
@@ -167,17 +186,23 @@ GLuint instancedQuadVao(GLuint quad, GLuint& instances, const std::initializer_l
   return vao;
 }
 
+/// Fills `buffer` with `items`; its storage is re-allocated only when they outgrow it.
 template <class T>
-void upload(GLuint buffer, const std::vector<T>& items) {
+void upload(GLuint buffer, size_t& capacity, const std::vector<T>& items) {
+  const size_t bytes = items.size() * sizeof(T);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(items.size() * sizeof(T)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(items.size() * sizeof(T)), items.data());
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), items.data());
 }
 
 }  // namespace
 
 SceneRenderer::SceneRenderer()
-    : meshProgram_(kMeshVertex, kMeshFragment),
+    : meshProgram_(meshSource(kMeshVertex, false).c_str(), meshSource(kMeshFragment, false).c_str()),
+      foggedMeshProgram_(meshSource(kMeshVertex, true).c_str(), meshSource(kMeshFragment, true).c_str()),
       blobProgram_(kBlobVertex, kBlobFragment),
       particleProgram_(kParticleVertex, kParticleFragment),
       spriteProgram_(kSpriteVertex, kSpriteFragment) {
@@ -192,13 +217,14 @@ SceneRenderer::SceneRenderer()
                                   sizeof(Billboard));
   GLuint none = 0;
   spriteVao_ = instancedQuadVao(quadBuffer_, none, {}, 0);
+  glGenBuffers(1, &meshInstances_);
 }
 
 SceneRenderer::~SceneRenderer() {
   const GLuint vaos[] = {blobVao_, particleVao_, spriteVao_};
   glDeleteVertexArrays(3, vaos);
-  const GLuint buffers[] = {quadBuffer_, blobInstances_, particleInstances_};
-  glDeleteBuffers(3, buffers);
+  const GLuint buffers[] = {quadBuffer_, blobInstances_, particleInstances_, meshInstances_};
+  glDeleteBuffers(4, buffers);
 }
 
 void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textures) {
@@ -213,10 +239,13 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera || size.x <= 0 || size.y <= 0) return;
 
-  const glm::mat4 viewProj = camera->projectionMatrix(float(size.x) / float(size.y)) * camera->viewMatrix();
+  const glm::mat4 projection = camera->projectionMatrix(float(size.x) / float(size.y));
+  const glm::mat4 viewProj = projection * camera->viewMatrix();
   const glm::vec3 cameraPosition = camera->transform().position();
   const glm::vec3 right = camera->transform().right(), up = camera->transform().up();
   const auto planes = frustumPlanes(viewProj);
+  const glm::vec4 depthRow = glm::transpose(viewProj)[3];  // clip w: the view depth, or 1 when orthographic
+  const float pixelsPerUnit = projection[1][1] * float(size.y) * 0.5f;
 
   const Light* sun = nullptr;
   for (Light* light : engine.findObjectsOfType<Light>())
@@ -226,14 +255,14 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     }
   const bool blobShadows = sun && sun->shadows != LightShadows::None;
 
-  for (auto& b : opaque_) b.instances.clear();
-  for (auto& b : transparent_) b.instances.clear();
+  for (auto& b : opaque_) b.placed.clear();
+  for (auto& b : transparent_) b.placed.clear();
   blobs_.clear();
-  auto batchFor = [](std::vector<Batch>& batches, GpuMesh* mesh) -> std::vector<MeshInstance>& {
+  auto batchFor = [](std::vector<Batch>& batches, GpuMesh* mesh) -> Batch& {
     for (auto& b : batches)
-      if (b.mesh == mesh) return b.instances;
-    batches.push_back({mesh, {}});
-    return batches.back().instances;
+      if (b.mesh == mesh) return b;
+    batches.push_back({mesh, {}, 0, 0});
+    return batches.back();
   };
 
   for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
@@ -249,7 +278,11 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       ++stats_.culled;
       continue;
     }
-    MeshInstance inst;
+    const float depth = glm::dot(depthRow, glm::vec4(centre, 1.0f));
+    if (hasDetailLevels(r->shape) && depth > radius)
+      mesh = meshes_.meshFor(*r, detailLevelFor(radius * pixelsPerUnit / depth));
+    Placed placed{depth, {}};
+    MeshInstance& inst = placed.instance;
     inst.model = model;
     inst.color = rgba(r->color);
     inst.secondColor = inst.color;
@@ -258,7 +291,10 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     inst.normal0 = normal[0];
     inst.normal1 = normal[1];
     inst.normal2 = normal[2];
-    batchFor(r->color.a < 0.999f ? transparent_ : opaque_, mesh).push_back(inst);
+    Batch& batch = batchFor(r->color.a < 0.999f ? transparent_ : opaque_, mesh);
+    // Where the batch's surely-nearest part ends, so ground and sea, large around their centre, go last.
+    batch.reach = batch.placed.empty() ? depth + radius : std::min(batch.reach, depth + radius);
+    batch.placed.push_back(placed);
     ++stats_.meshInstances;
 
     if (blobShadows && r->castShadows && r->shape != MeshShape::Plane && r->shape != MeshShape::Heightfield &&
@@ -269,16 +305,35 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     }
   }
 
+  // Opaque shapes front to back so the depth test spares the pixels behind them; see-through ones
+  // back to front so they blend over what is behind.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Batch& a, const Batch& b) { return a.reach < b.reach; });
+  frameInstances_.clear();
+  auto gather = [&](std::vector<Batch>& batches, bool nearFirst) {
+    for (Batch& b : batches) {
+      std::sort(b.placed.begin(), b.placed.end(),
+                [&](const Placed& x, const Placed& y) { return nearFirst ? x.depth < y.depth : x.depth > y.depth; });
+      b.first = frameInstances_.size();
+      for (const Placed& p : b.placed) frameInstances_.push_back(p.instance);
+    }
+  };
+  gather(opaque_, true);
+  gather(transparent_, false);
+  upload(meshInstances_, meshInstanceCapacity_, frameInstances_);
+
+  ShaderProgram& meshProgram = settings.fog ? foggedMeshProgram_ : meshProgram_;
   const glm::vec3 lightDirection = sun ? sun->transform().forward() : glm::vec3(0, -1, 0);
   const glm::vec3 lightColor = sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.0f);
-  meshProgram_.use();
-  meshProgram_.set("uViewProj", viewProj);
-  meshProgram_.set("uLightDirection", glm::normalize(lightDirection));
-  meshProgram_.set("uLightColor", lightColor);
-  meshProgram_.set("uAmbient", rgb(settings.ambientColor) * settings.ambientIntensity * 0.5f);
-  meshProgram_.set("uCameraPosition", cameraPosition);
-  meshProgram_.set("uFogColor", rgb(settings.fogColor));
-  meshProgram_.set("uFog", glm::vec3(settings.fog ? 1.0f : 0.0f, settings.fogStart, settings.fogEnd));
+  meshProgram.use();
+  meshProgram.set("uViewProj", viewProj);
+  meshProgram.set("uLightDirection", glm::normalize(lightDirection));
+  meshProgram.set("uLightColor", lightColor);
+  meshProgram.set("uAmbient", rgb(settings.ambientColor) * settings.ambientIntensity * 0.5f);
+  meshProgram.set("uCameraPosition", cameraPosition);
+  if (settings.fog) {
+    meshProgram.set("uFogColor", rgb(settings.fogColor));
+    meshProgram.set("uFog", glm::vec3(1.0f, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f)));
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -288,10 +343,11 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   glDisable(GL_BLEND);
   auto drawBatches = [&](const std::vector<Batch>& batches) {
     for (const Batch& b : batches) {
-      if (b.instances.empty()) continue;
+      if (b.placed.empty()) continue;
       if (b.mesh->doubleSided()) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
-      b.mesh->drawInstances(b.instances.data(), b.instances.size());
+      meshProgram.set("uTwoSided", b.mesh->doubleSided() ? 1 : 0);
+      b.mesh->drawInstances(meshInstances_, b.first, b.placed.size());
       ++stats_.drawCalls;
     }
   };
@@ -306,7 +362,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     blobProgram_.set("uViewProj", viewProj);
     drawBlobs();
   }
-  meshProgram_.use();
+  meshProgram.use();
   drawBatches(transparent_);
   glDisable(GL_CULL_FACE);
   drawSprites(engine, viewProj, cameraPosition, right, up, textures);
@@ -319,7 +375,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
 void SceneRenderer::drawBlobs() {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -1);
-  upload(blobInstances_, blobs_);
+  upload(blobInstances_, blobCapacity_, blobs_);
   glBindVertexArray(blobVao_);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(blobs_.size()));
   glBindVertexArray(0);
@@ -343,7 +399,7 @@ void SceneRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, con
   particleProgram_.set("uViewProj", viewProj);
   particleProgram_.set("uRight", right);
   particleProgram_.set("uUp", up);
-  upload(particleInstances_, billboards_);
+  upload(particleInstances_, particleCapacity_, billboards_);
   glBindVertexArray(particleVao_);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(billboards_.size()));
   glBindVertexArray(0);

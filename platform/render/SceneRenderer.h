@@ -1,5 +1,5 @@
 #pragma once
-// Draws the world as the main camera sees it: meshes (one instanced draw per mesh), blob shadows,
+// Draws the world as the main camera sees it: meshes (one instanced draw per mesh and detail level), blob shadows,
 // particles and sprite billboards, lit by the directional light and the scene's render settings.
 
 #include <memory>
@@ -37,9 +37,18 @@ public:
   const SceneDrawStats& stats() const { return stats_; }
 
 private:
+  /// An instance with its view depth, for ordering.
+  struct Placed {
+    float depth;
+    MeshInstance instance;
+  };
   struct Batch {
     GpuMesh* mesh;
-    std::vector<MeshInstance> instances;
+    std::vector<Placed> placed;
+    /// The smallest depth + radius among the instances: the batch is drawn by it, nearest first.
+    float reach;
+    /// Where the instances start in this frame's instance buffer.
+    size_t first;
   };
   /// Blob shadow instance: centre and radius, then strength.
   struct Blob {
@@ -57,9 +66,12 @@ private:
                    const glm::vec3& up, TextureCache& textures);
 
   MeshLibrary meshes_;
-  ShaderProgram meshProgram_, blobProgram_, particleProgram_, spriteProgram_;
+  ShaderProgram meshProgram_, foggedMeshProgram_, blobProgram_, particleProgram_, spriteProgram_;
   GLuint quadBuffer_ = 0, blobVao_ = 0, blobInstances_ = 0, particleVao_ = 0, particleInstances_ = 0, spriteVao_ = 0;
+  GLuint meshInstances_ = 0;
+  size_t meshInstanceCapacity_ = 0, blobCapacity_ = 0, particleCapacity_ = 0;
   std::vector<Batch> opaque_, transparent_;
+  std::vector<MeshInstance> frameInstances_;
   std::vector<Blob> blobs_;
   std::vector<Billboard> billboards_;
   SceneDrawStats stats_;

@@ -26,19 +26,30 @@ TEST(PrimitiveMeshTest, ShapesFaceOutwardAndFitTheirShapeSpace) {
     MeshShape shape;
   } cases[] = {{"box", MeshShape::Box}, {"sphere", MeshShape::Sphere}, {"cylinder", MeshShape::Cylinder},
                {"cone", MeshShape::Cone}};
-  for (const auto& c : cases) {
-    const MeshData m = buildPrimitive(c.shape);
-    expectOutward(m, glm::vec3(0), c.name);
-    for (const MeshVertex& v : m.vertices) {
-      EXPECT_LE(glm::length(glm::max(glm::abs(v.position) - 0.5f, 0.0f)), 1e-5f) << c.name;
-      EXPECT_NEAR(glm::length(v.normal), 1, 1e-4f) << c.name;
+  for (const auto& c : cases)
+    for (int level = 0; level < kDetailLevels; ++level) {
+      const MeshData m = buildPrimitive(c.shape, level);
+      expectOutward(m, glm::vec3(0), c.name);
+      for (const MeshVertex& v : m.vertices) {
+        EXPECT_LE(glm::length(glm::max(glm::abs(v.position) - 0.5f, 0.0f)), 1e-5f) << c.name << level;
+        EXPECT_NEAR(glm::length(v.normal), 1, 1e-4f) << c.name << level;
+      }
     }
+  for (int level = 0; level < kDetailLevels; ++level) {
+    const MeshData capsule = buildCapsule(0.25f, 2.0f, level);
+    expectOutward(capsule, glm::vec3(0), "capsule");
+    float top = -1;
+    for (const MeshVertex& v : capsule.vertices) top = std::max(top, v.position.y);
+    EXPECT_NEAR(top, 1.0f, 1e-5f) << level;
   }
-  const MeshData capsule = buildCapsule(0.25f, 2.0f);
-  expectOutward(capsule, glm::vec3(0), "capsule");
-  float top = -1;
-  for (const MeshVertex& v : capsule.vertices) top = std::max(top, v.position.y);
-  EXPECT_NEAR(top, 1.0f, 1e-5f);
+}
+
+TEST(PrimitiveMeshTest, ShapesSeenSmallerGetCoarserLevels) {
+  EXPECT_EQ(detailLevelFor(200.0f), 0);
+  EXPECT_EQ(detailLevelFor(2.0f), kDetailLevels - 1);
+  for (float pixels = 1; pixels < 200; pixels *= 1.5f) EXPECT_GE(detailLevelFor(pixels), detailLevelFor(pixels * 1.5f));
+  for (int level = 1; level < kDetailLevels; ++level)
+    EXPECT_LT(buildPrimitive(MeshShape::Sphere, level).indices.size(), buildPrimitive(MeshShape::Sphere, level - 1).indices.size());
 }
 
 TEST(PrimitiveMeshTest, SecondColourMarksTheTopFaceOfABox) {
