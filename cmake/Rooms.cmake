@@ -31,10 +31,10 @@ function(dw_link_layers target)
   target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
-# dw_test_room(<name> [NEEDS_EXECUTABLE] DIRS <dir>... LAYERS <layer>...): one GoogleTest executable per
+# dw_test_room(<name> [NEEDS_EXECUTABLE] [USES_GL] DIRS <dir>... LAYERS <layer>...): one GoogleTest executable per
 # room of tests.
 function(dw_test_room name)
-  cmake_parse_arguments(ARG "NEEDS_EXECUTABLE" "" "DIRS;LAYERS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NEEDS_EXECUTABLE;USES_GL" "" "DIRS;LAYERS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB room_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -50,5 +50,10 @@ function(dw_test_room name)
     target_compile_definitions(${name} PRIVATE DRIFTWOOD_BIN="$<TARGET_FILE:driftwood>")
     add_dependencies(${name} driftwood)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "DRIFTWOOD_ASSETS=${DW_ASSETS_DIR}")
+  set(properties ENVIRONMENT "DRIFTWOOD_ASSETS=${DW_ASSETS_DIR}")
+  if(ARG_USES_GL AND DW_SANITIZE)
+    # The system's GL driver keeps allocations until exit and unloads itself; they are not ours.
+    list(APPEND properties ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:detect_leaks=0")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

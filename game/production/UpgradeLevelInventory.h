@@ -8,7 +8,7 @@ namespace dw {
 /// One requirement or reward entry: so many units of one item type.
 struct UpgradeLevelInventory {
   AssetRef<InventoryItem> inventoryItem;
-  int amount = 0;
+  int amount = 1;
 
   static void reflect(TypeBuilder& t) {
     t.field("inventoryItem", &UpgradeLevelInventory::inventoryItem)

@@ -4,6 +4,9 @@
 namespace dw {
 
 /// An objective of the mission chain; mission items receive it when asked whether they are done.
-struct MissionObjective {};
+struct MissionObjective {
+  /// The level an upgrade must reach.
+  int level = 1;
+};
 
 }  // namespace dw

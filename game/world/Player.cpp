@@ -9,6 +9,7 @@
 #include "game/feedback/FadeScreen.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
+#include "game/production/UpgradeSystem.h"
 #include "game/progression/Missions.h"
 #include "game/world/BiomeManager.h"
 #include "game/world/FollowCamera.h"
@@ -58,6 +59,8 @@ void Player::reflect(TypeBuilder& t) {
       .field("progressBarGO", &Player::progressBarGO)
       .field("splashPrefab", &Player::splashPrefab)
       .field("onGround", &Player::onGround)
+      .field("axe", &Player::axe)
+      .field("pickaxe", &Player::pickaxe)
       .field("shadow", &Player::shadow)
       .field("targetPosition", &Player::targetPosition)
       .field("userInteractionEnabled", &Player::userInteractionEnabled)
@@ -124,6 +127,8 @@ Routine Player::startSequence() {
     if (children.size() > 0) progressBar = children[0]->getComponent<Image>();
     if (children.size() > 1) progressBarIcon = children[1]->getComponent<Image>();
   }
+  if (UpgradeSystem* tool = axe.get()) tool->load();
+  if (UpgradeSystem* tool = pickaxe.get()) tool->load();
   if (SpriteRenderer* icon = insufficientInventoryIcon.get())
     if (GameObject* holder = icon->gameObject().parent()) holder->setActive(false);
   startRoutine(oceanSound());

@@ -21,6 +21,7 @@ class HealthSystem;
 class Image;
 class Joystick;
 class SpriteRenderer;
+class UpgradeSystem;
 
 /// The player's character; lives on the object named and tagged "Player" with its inventory, health,
 /// animator, capsule collider and trigger volume.
@@ -53,6 +54,10 @@ public:
   TemplateRef splashPrefab;
   /// The last ground probe hit land.
   bool onGround = true;
+  /// The axe and its level; its object is the visible axe.
+  Ref<UpgradeSystem> axe;
+  /// The pickaxe and its level; level 0 until it is picked up.
+  Ref<UpgradeSystem> pickaxe;
   Ref<GameObject> shadow;
   /// Where each physics step pulls the character.
   glm::vec3 targetPosition{0.0f};

@@ -247,7 +247,16 @@ void Engine::dispatch(std::vector<Component*>& list, void (Component::*callback)
 
 // --- activation ---
 
+Engine::CallbackScope::~CallbackScope() {
+  if (--engine.callbackDepth_ == 0 && !engine.inFrame_) engine.sweepDestroyed();
+}
+
 void Engine::refreshActivation(GameObject& o, bool parentActive) {
+  CallbackScope scope(*this);
+  activate(o, parentActive);
+}
+
+void Engine::activate(GameObject& o, bool parentActive) {
   const bool now = !o.constructing_ && o.activeSelf_ && parentActive;
   if (now == o.activeInHierarchy_) return;
   o.activeInHierarchy_ = now;
@@ -268,7 +277,7 @@ void Engine::refreshActivation(GameObject& o, bool parentActive) {
       c.stopAllRoutines();
     }
   }
-  for (size_t i = 0; i < o.children_.size(); ++i) refreshActivation(*o.children_[i], o.activeInHierarchy_);
+  for (size_t i = 0; i < o.children_.size(); ++i) activate(*o.children_[i], o.activeInHierarchy_);
 }
 
 void Engine::enableComponent(Component& c) {
@@ -296,14 +305,14 @@ void Engine::destroy(GameObject* object) {
   if (!object || !object->alive() || object->destroyPending_) return;
   markDestroyPending(*object);
   pendingObjectDestroys_.push_back(Ref<GameObject>(object));
-  if (!inFrame_) sweepDestroyed();
+  if (!inFrame_ && callbackDepth_ == 0) sweepDestroyed();
 }
 
 void Engine::destroy(Component* component) {
   if (!component || !component->alive() || component->destroyPending_) return;
   component->destroyPending_ = true;
   pendingComponentDestroys_.push_back(Ref<Component>(component));
-  if (!inFrame_) sweepDestroyed();
+  if (!inFrame_ && callbackDepth_ == 0) sweepDestroyed();
 }
 
 void Engine::destroy(GameObject* object, double delay) {

@@ -143,6 +143,14 @@ private:
   void guarded(Component& c, const char* what, Fn&& fn);
   // Activation, called by GameObject.
   void refreshActivation(GameObject& object, bool parentActive);
+  void activate(GameObject& object, bool parentActive);
+  /// Outside a frame, removal waits while callbacks run (awake, onEnable...) so no caller's object
+  /// disappears under it; the last one to return sweeps.
+  struct CallbackScope {
+    explicit CallbackScope(Engine& e) : engine(e) { ++engine.callbackDepth_; }
+    ~CallbackScope();
+    Engine& engine;
+  };
   void enableComponent(Component& component);
   void disableComponent(Component& component);
   void queueStart(Component& component);
@@ -175,6 +183,7 @@ private:
   uint64_t structureVersion_ = 1, dispatchVersion_ = 0;
   std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   bool inFrame_ = false;
+  int callbackDepth_ = 0;
   bool quitRequested_ = false;
   bool sceneLoadFailed_ = false;
   Engine* previousCurrent_ = nullptr;

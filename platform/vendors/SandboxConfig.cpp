@@ -70,6 +70,38 @@ private:
   std::string source_, path_;
 };
 
+void readAdUnit(const Reader& r, SandboxConfig::AdUnit& unit) {
+  r.read("loadDelay", unit.loadDelay);
+  r.read("failReason", unit.failReason);
+  r.read("duration", unit.duration);
+  r.read("network", unit.network);
+  r.read("precision", unit.precision);
+  if (const Json* revenue = r.find("revenue")) {
+    if (revenue->is_number() && revenue->get<double>() >= 0) unit.revenue = revenue->get<double>();
+    else r.bad("revenue", "a number of US dollars, 0 or more", *revenue);
+  }
+  if (const Json* fills = r.find("fills")) {
+    std::vector<bool> sequence;
+    if (fills->is_array())
+      for (const Json& f : *fills)
+        if (f == "fill" || f == "fail") sequence.push_back(f == "fill");
+    if (sequence.empty() || sequence.size() != fills->size())
+      r.bad("fills", "a list of \"fill\" and \"fail\"", *fills);
+    else unit.fills = sequence;
+  }
+  if (const Json* outcomes = r.find("outcomes")) {
+    std::vector<SandboxAdOutcome> sequence;
+    const auto names = dwEnumNames(SandboxAdOutcome{});
+    if (outcomes->is_array())
+      for (const Json& o : *outcomes)
+        for (size_t i = 0; i < names.size(); ++i)
+          if (o == names[i]) sequence.push_back(SandboxAdOutcome(i));
+    if (sequence.empty() || sequence.size() != outcomes->size())
+      r.bad("outcomes", "a list of Watched, ClosedEarly and DisplayFailed", *outcomes);
+    else unit.outcomes = sequence;
+  }
+}
+
 }  // namespace
 
 SandboxConfig SandboxConfig::parse(const Json& j, const std::string& source) {
@@ -116,6 +148,25 @@ SandboxConfig SandboxConfig::parse(const Json& j, const std::string& source) {
   const Reader facebook = root.child("facebook");
   facebook.read("initDelay", c.facebook.initDelay);
   facebook.read("initSucceeds", c.facebook.initSucceeds);
+
+  const Reader mediation = root.child("mediation");
+  mediation.read("initDelay", c.mediation.initDelay);
+  for (auto [key, unit] :
+       {std::pair{"interstitial", &c.mediation.interstitial}, std::pair{"rewarded", &c.mediation.rewarded},
+        std::pair{"banner", &c.mediation.banner}})
+    readAdUnit(mediation.child(key), *unit);
+
+  const Reader attribution = root.child("attribution");
+  attribution.read("startDelay", c.attribution.startDelay);
+  attribution.read("sessionSucceeds", c.attribution.sessionSucceeds);
+  if (const Json* result = attribution.find("result")) {
+    if (!result->is_object()) attribution.bad("result", "an object of field to text", *result);
+    else
+      for (auto& [key, value] : result->items()) {
+        if (value.is_string()) c.attribution.result[key] = value.get<std::string>();
+        else attribution.bad("result." + key, "a string", value);
+      }
+  }
   return c;
 }
 

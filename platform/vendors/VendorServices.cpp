@@ -8,6 +8,7 @@
 #include "platform/system/LaunchOptions.h"
 #include "platform/system/Reachability.h"
 #include "platform/vendors/SandboxAdjust.h"
+#include "platform/vendors/SandboxAppLovinMax.h"
 #include "platform/vendors/SandboxFacebook.h"
 #include "platform/vendors/SandboxFirebaseAnalytics.h"
 #include "platform/vendors/SandboxFirebaseApp.h"
@@ -42,6 +43,7 @@ void VendorServices::configure(const SandboxConfig& config) {
   facebook_ = std::make_unique<SandboxFacebook>(*this);
   gameAnalytics_ = std::make_unique<SandboxGameAnalytics>(*this);
   adjust_ = std::make_unique<SandboxAdjust>(*this);
+  appLovinMax_ = std::make_unique<SandboxAppLovinMax>(*this);
 }
 
 FirebaseApp& VendorServices::firebaseApp() { return *firebaseApp_; }
@@ -49,6 +51,7 @@ FirebaseAnalytics& VendorServices::firebaseAnalytics() { return *firebaseAnalyti
 Facebook& VendorServices::facebook() { return *facebook_; }
 GameAnalytics& VendorServices::gameAnalytics() { return *gameAnalytics_; }
 Adjust& VendorServices::adjust() { return *adjust_; }
+AppLovinMax& VendorServices::appLovinMax() { return *appLovinMax_; }
 
 FirebaseRemoteConfig* VendorServices::firebaseRemoteConfig() {
   const bool configured = config_.remoteConfig.configured;

@@ -10,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/vendors/Adjust.h"
+#include "platform/vendors/AppLovinMax.h"
 #include "platform/vendors/Facebook.h"
 #include "platform/vendors/FirebaseAnalytics.h"
 #include "platform/vendors/FirebaseApp.h"
@@ -21,6 +22,7 @@
 namespace dw {
 
 class SandboxAdjust;
+class SandboxAppLovinMax;
 class SandboxFacebook;
 class SandboxFirebaseAnalytics;
 class SandboxFirebaseApp;
@@ -46,6 +48,7 @@ public:
   Facebook& facebook();
   GameAnalytics& gameAnalytics();
   Adjust& adjust();
+  AppLovinMax& appLovinMax();
 
   // --- for the sandboxes ---
   Engine& engine() { return engine_; }
@@ -73,6 +76,7 @@ private:
   std::unique_ptr<SandboxFacebook> facebook_;
   std::unique_ptr<SandboxGameAnalytics> gameAnalytics_;
   std::unique_ptr<SandboxAdjust> adjust_;
+  std::unique_ptr<SandboxAppLovinMax> appLovinMax_;
 };
 
 /// Masks a key, token or unit id for logs and journals: its first two characters, then "***".

@@ -4,20 +4,23 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Codec.h"
 #include "sdk/core/IManager.h"
 
 namespace kiln {
 
+/// The mediation service that paid for an impression.
+enum class AdRevenueSource { IronSource = 0, AppLovinMAX = 1 };
+DW_ENUM_NAMES(AdRevenueSource, "IronSource", "AppLovinMAX");
+
 /// One paid advert impression.
 struct ImpressionData {
-  enum class Source { AppLovinMAX, IronSource };
-  Source source = Source::AppLovinMAX;
-  std::string adFormat;
-  std::string adUnitId;
-  std::string networkName;
-  std::string placement;
+  AdRevenueSource source = AdRevenueSource::AppLovinMAX;
   double revenue = 0;
-  std::string currency = "USD";
+  std::string currency;
+  std::string network;
+  std::string adunit;
+  std::string placement;
 };
 
 /// Result of a rewarded video: true only when it granted its reward.
@@ -28,9 +31,13 @@ using InterstitialVideoResult = std::function<void(bool)>;
 /// Rewarded, interstitial and banner adverts.
 class IAdManager : public IManager {
 public:
+  /// Raised when an interstitial closes (true) or fails to show (false).
   dw::Event<bool> InterstitialClosed;
+  /// Raised for every paid impression.
   dw::Event<ImpressionData> ImpressionSuccess;
+  /// Raised with the placement when a rewarded video grants its reward.
   dw::Event<std::string> RewardedVideoRewarded;
+  /// Raised when a rewarded video closes; true only when it granted its reward.
   dw::Event<bool> RewardedVideoClosed;
 
   virtual bool IsRewardedAvailable() = 0;

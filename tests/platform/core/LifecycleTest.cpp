@@ -221,3 +221,31 @@ TEST_F(Lifecycle, PersistentObjectsSurviveASceneChange) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Removes a named object as soon as it wakes.
+struct Remover : Component {
+  Ref<GameObject> victim;
+  void awake() override {
+    engine().destroy(victim.get());  // not woken yet: it is still being built
+    engine().destroy(&gameObject());
+  }
+  static void reflect(TypeBuilder& t) { t.field("victim", &Remover::victim); }
+};
+DW_REGISTER_COMPONENT(Remover);
+
+TEST(Removal, DestroyingWhileASceneWakesWaitsUntilTheWakingIsDone) {
+  HeadlessWorld w;
+  ASSERT_TRUE(w.loadScene(R"({"objects": [
+    {"name": "Early", "components": [{"component": "Remover", "victim": "Late"}],
+     "children": [{"name": "Child", "components": [{"component": "Remover", "victim": null}]}]},
+    {"name": "Late", "children": [{"name": "Inner"}]},
+    {"name": "Kept"}]})"));
+  EXPECT_EQ(w.engine().find("Early"), nullptr);
+  EXPECT_EQ(w.engine().find("Late"), nullptr);
+  EXPECT_NE(w.engine().find("Kept"), nullptr);
+  w.stepFrames(2);
+}
+
+}  // namespace

@@ -55,7 +55,7 @@ TEST(KilnCoreGraph, ShippedModulesStartAndFinishInDependencyOrder) {
             log.indexOf("[KILN] Finalized initialization for ConsentInitializer"));
   EXPECT_GT(log.indexOf("[KILN] Starting initialization for RemoteConfigManager"),
             log.indexOf("[KILN] Finalized initialization for FirebaseWrapper"));
-  EXPECT_EQ(log.count("[KILN] All modules are initialized. Module Count: 6"), 1u);
+  EXPECT_EQ(log.count("[KILN] All modules are initialized. Module Count: 8"), 1u);
   EXPECT_GT(log.indexOf("[KILN] All modules are initialized."),
             log.indexOf("[KILN] Finalized initialization for RemoteConfigManager"));
   EXPECT_TRUE(log.contains("[CORE] Found initializer: Initializers/AnalyticsManager (kiln::AnalyticsManager, dw_sdk)"));

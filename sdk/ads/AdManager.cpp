@@ -1,0 +1,123 @@
+#include "sdk/ads/AdManager.h"
+
+#include "platform/assets/Template.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "platform/store/Store.h"
+#include "sdk/core/KilnCore.h"
+
+namespace kiln {
+
+namespace {
+constexpr const char* kNoAdsKey = "kiln-no-ads";
+
+// The provider is a child of the manager's object: it never outlives the manager's events.
+template <class... A>
+void relay(dw::Event<A...>& from, dw::Event<A...>& to) {
+  from.addListener([&to](A... args) { to.invoke(args...); });
+}
+}  // namespace
+
+void AdManager::Initialize() {
+  _adConfiguration = dw::Resources::load<AdConfig>(_configurationPath);
+  if (!_adConfiguration)
+    dw::logError(
+        "[KILN][ADS] No ad configuration is found in the project. Please create one under the path "
+        "\"Resources/KilnConfigs\" with the default name.");
+  const std::vector<const dw::Template*> templates = dw::TemplateLibrary::folder(_providerFolder);
+  std::string line = "Found " + std::to_string(templates.size()) + " Ad providers:";
+  for (const dw::Template* tpl : templates) line += " " + tpl->name;
+  dw::logInfo(line);
+  if (templates.empty()) return;
+  dw::GameObject* clone = dw::instantiate(*templates.front(), &gameObject());
+  _provider = dw::Ref<BaseAdProvider>(clone ? clone->getComponent<BaseAdProvider>() : nullptr);
+  if (!_provider) {
+    dw::logError("[KILN][ADS] Ad provider template " + templates.front()->name + " (" +
+                 templates.front()->source + ") has no ad provider component.");
+    if (clone) engine().destroy(clone);
+    return;
+  }
+  RelayProviderEvents();
+}
+
+void AdManager::RelayProviderEvents() {
+  BaseAdProvider& p = *_provider;
+  relay(p.InterstitialClosed, InterstitialClosed);
+  relay(p.ImpressionSuccess, ImpressionSuccess);
+  relay(p.RewardedVideoRewarded, RewardedVideoRewarded);
+  relay(p.RewardedVideoClosed, RewardedVideoClosed);
+  relay(p.RewardedVideoAvailabilityChanged, RewardedVideoAvailabilityChanged);
+  relay(p.RewardedVideoOpened, RewardedVideoOpened);
+  relay(p.RewardedVideoClicked, RewardedVideoClicked);
+  relay(p.InterstitialReady, InterstitialReady);
+  relay(p.InterstitialLoadFailed, InterstitialLoadFailed);
+  relay(p.InterstitialOpened, InterstitialOpened);
+  relay(p.InterstitialClicked, InterstitialClicked);
+  relay(p.BannerLoaded, BannerLoaded);
+  relay(p.BannerLoadFailed, BannerLoadFailed);
+  relay(p.BannerClicked, BannerClicked);
+  relay(p.BannerLeftApplication, BannerLeftApplication);
+  relay(p.BannerVisibilityChanged, BannerVisibilityChanged);
+}
+
+void AdManager::InitStep() {
+  if (!_provider) {
+    // Without a provider there is nothing to wait for: the modules after this one still start.
+    dw::logError("[KILN][ADS] No ad provider; adverts are unavailable.");
+    FinalizeInit();
+    return;
+  }
+  _providerInitListener = _provider->Initialized.addListener([this] {
+    _provider->Initialized.removeListener(_providerInitListener);
+    _isInitialized = true;
+    Initialized.invoke();
+    FinalizeInit();
+  });
+  _provider->Initialize();
+  _noAds = engine().store().hasKey(kNoAdsKey);
+}
+
+bool AdManager::IsRewardedAvailable() { return _provider && _provider->IsRewardedAvailable(); }
+
+bool AdManager::IsInterstitialAvailable() {
+  return !_noAds && _provider && _provider->IsInterstitialAvailable();
+}
+
+void AdManager::ShowRewardedVideo(const std::string& placement, RewardedVideoResult callback) {
+  if (_provider) _provider->ShowRewardedVideo(placement, std::move(callback));
+  KilnCore::AnalyticsManager().LogEvent("RewardedAttempt", makeParams({{"placement", placement}}));
+}
+
+void AdManager::ShowInterstitial(const std::string& placement, InterstitialVideoResult) {
+  if (_provider) _provider->ShowInterstitial(placement, nullptr);
+  if (!_noAds)
+    KilnCore::AnalyticsManager().LogEvent("InterstitialAttempt", makeParams({{"placement", placement}}));
+}
+
+void AdManager::LoadInterstitial() {
+  if (!_noAds && _provider) _provider->LoadInterstitial();
+}
+
+void AdManager::LoadBanner(const std::string& placement, float bannerRefreshInterval) {
+  if (!_noAds && _provider) _provider->LoadBanner(placement, bannerRefreshInterval);
+}
+
+void AdManager::ToggleBanner(bool show) {
+  if (!_noAds && _provider) _provider->ToggleBanner(show);
+}
+
+void AdManager::DestroyBanner() {
+  if (_provider) _provider->DestroyBanner();
+}
+
+void AdManager::ToggleNoAds(bool noAds) {
+  _noAds = noAds;
+  if (!noAds) return;
+  engine().store().setInt(kNoAdsKey, 1);
+  DestroyBanner();
+}
+
+DW_REGISTER_COMPONENT(AdManager);
+
+}  // namespace kiln

@@ -1,0 +1,64 @@
+// The launcher and its pickups: the physical kick, the wait, the flight and the landing transfer.
+
+#include "game/nodes/NodesTesting.h"
+#include "game/world/CollectibleSpawner.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace dw::testing_nodes {
+namespace {
+
+class CollectibleTest : public NodesTest {
+protected:
+  /// A source of 10 wood, 4 units beside the player.
+  void loadSource() {
+    load({{{"name", "Source"},
+           {"position", vec(4, 0, 6)},
+           {"components", Json::array({stock("Items/Wood", 10, 10)})}}});
+  }
+  void launch(int count, int value) {
+    ASSERT_TRUE(CollectibleSpawner::spawn(
+        TemplateRef{TemplateLibrary::find("Collectibles/CollectibleSpawner", nullptr)},
+        object("Source").transform(), player, object("Source").getComponent<InventorySystem>(), count, value,
+        0));
+  }
+};
+
+TEST_F(CollectibleTest, EachPickupIsKickedUpAndDeliversItsOwnValueOnLanding) {
+  loadSource();
+  launch(3, 2);
+  world.stepFrames(2);
+  const auto pickups = world.engine().findObjectsOfType<CollectibleScript>();
+  ASSERT_EQ(pickups.size(), 3u);
+  EXPECT_EQ(world.engine().find("CollectibleSpawner"), nullptr) << "the launcher is gone";
+  std::vector<float> startY;
+  for (auto* p : pickups) {
+    EXPECT_NE(p->getComponent<Rigidbody>(), nullptr);
+    startY.push_back(p->transform().position().y);
+  }
+  world.runFor(0.2);
+  for (size_t i = 0; i < pickups.size(); ++i)
+    EXPECT_GT(pickups[i]->transform().position().y, startY[i]) << "pickup " << i << " flies up";
+  const size_t felt = haptics();
+  settle();
+  EXPECT_EQ(playerUnits(), 6);
+  EXPECT_EQ(stack("Source").amount, 4);
+  EXPECT_EQ(haptics(), felt + 3);
+  EXPECT_TRUE(pickupValues().empty());
+}
+
+TEST_F(CollectibleTest, APickupWithoutSourceOrOwnerDeliversNothing) {
+  for (const char* gone : {"Source", "Player"}) {
+    SCOPED_TRACE(gone);
+    loadSource();
+    launch(1, 3);
+    world.stepFrames(2);
+    world.engine().destroy(&object(gone));
+    settle();
+    EXPECT_TRUE(pickupValues().empty());
+    if (std::string(gone) == "Source") EXPECT_EQ(playerUnits(), 0);
+    else EXPECT_EQ(stack("Source").amount, 10);
+  }
+}
+
+}  // namespace
+}  // namespace dw::testing_nodes
