@@ -44,6 +44,7 @@ Engine::~Engine() {
   while (!persistent_->roots_.empty()) destroyNow(*persistent_->roots_.back());
   scenes_.clear();
   persistentOwner_.reset();
+  phaseOrder_.clear();
   services_.clear();
   routines_.reset();
   if (currentEngine == this) currentEngine = previousCurrent_;
@@ -128,14 +129,18 @@ void Engine::doLoad(const std::string& path, SceneLoadMode mode) {
 // --- frame loop ---
 
 void Engine::runPhase(FramePhase phase) {
-  if (services_.empty()) return;
-  std::vector<EngineService*> ordered;
-  for (auto& s : services_) ordered.push_back(s.service.get());
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](EngineService* a, EngineService* b) { return a->phaseOrder() < b->phaseOrder(); });
-  for (EngineService* s : ordered) {
+  // The phase order changes only when a service is added, so it is sorted then, not every phase. A
+  // service added while a phase runs joins from the next phase on.
+  if (phaseOrderStale_) {
+    phaseOrder_.clear();
+    for (auto& s : services_) phaseOrder_.push_back(s.service.get());
+    std::stable_sort(phaseOrder_.begin(), phaseOrder_.end(),
+                     [](EngineService* a, EngineService* b) { return a->phaseOrder() < b->phaseOrder(); });
+    phaseOrderStale_ = false;
+  }
+  for (size_t i = 0, count = phaseOrder_.size(); i < count; ++i) {
     try {
-      s->onPhase(phase);
+      phaseOrder_[i]->onPhase(phase);
     } catch (const std::exception& e) {
       logError(std::string("Engine service failed: ") + e.what());
     }

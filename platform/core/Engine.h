@@ -170,6 +170,8 @@ private:
   Scene* persistent_ = nullptr;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<ServiceEntry> services_;
+  std::vector<EngineService*> phaseOrder_;  // services_ by phaseOrder(), rebuilt when one is added
+  bool phaseOrderStale_ = false;
 
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<GameObject>> pendingObjectDestroys_;
@@ -215,6 +217,7 @@ T& Engine::service() {
   auto created = std::make_unique<T>(*this);
   T& ref = *created;
   services_.push_back({std::type_index(typeid(T)), std::move(created)});
+  phaseOrderStale_ = true;
   return ref;
 }
 

@@ -120,7 +120,8 @@ bool RoutineScheduler::ready(const RoutineState& s) const {
 }
 
 void RoutineScheduler::drain(std::vector<StatePtr>& queue, RoutineWait kind) {
-  std::vector<StatePtr> due;
+  // Swapping with the spare keeps both buffers' capacity, so a steady frame allocates nothing.
+  std::vector<StatePtr>& due = draining_;
   due.swap(queue);
   for (StatePtr& s : due) {
     if (s->stopped || s->finished) continue;
@@ -136,6 +137,7 @@ void RoutineScheduler::drain(std::vector<StatePtr>& queue, RoutineWait kind) {
     if (s->wait == RoutineWait::Condition) s->condition = nullptr;
     resume(s);
   }
+  due.clear();
 }
 
 void RoutineScheduler::resumeFixedStep() { drain(fixedQueue_, RoutineWait::FixedStep); }

@@ -138,6 +138,7 @@ private:
   long fixedStep_ = 0;
   size_t live_ = 0;
   std::vector<StatePtr> frameQueue_, fixedQueue_, endQueue_;
+  std::vector<StatePtr> draining_;  // the queue being resumed; never nested, phases run one at a time
 };
 
 // --- awaiters ---

@@ -24,7 +24,7 @@ TEST(WavDecoding, FormatsAndLayouts) {
 
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavFormat format;
     int rate, channels;
     std::vector<float> samples;
   } cases[] = {
@@ -38,7 +38,7 @@ TEST(WavDecoding, FormatsAndLayouts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AudioClip clip = AudioClip::fromWav(makeWav(c.spec), "test.wav");
+    const AudioClip clip = AudioClip::fromWav(makeWav(c.format), "test.wav");
     EXPECT_EQ(clip.sampleRate, c.rate);
     EXPECT_EQ(clip.channels, c.channels);
     ASSERT_EQ(clip.samples.size(), c.samples.size());

@@ -24,7 +24,7 @@ inline void put32(std::vector<uint8_t>& b, uint32_t v) {
 inline void putTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
 /// A WAV image; `extra` chunks go between fmt and data. The RIFF size is left as written.
-struct WavSpec {
+struct WavFormat {
   uint16_t format = 1;  // 1 PCM, 3 float, 0xFFFE extensible
   uint16_t subFormat = 1;
   uint16_t channels = 1;
@@ -36,9 +36,9 @@ struct WavSpec {
   int64_t declaredData = -1;
 };
 
-inline WavSpec wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, std::vector<uint8_t> data,
+inline WavFormat wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, std::vector<uint8_t> data,
                    std::vector<uint8_t> extra = {}) {
-  WavSpec s;
+  WavFormat s;
   s.format = format;
   s.subFormat = format == 0xFFFE ? 1 : format;
   s.channels = channels;
@@ -49,7 +49,7 @@ inline WavSpec wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t b
   return s;
 }
 
-inline std::vector<uint8_t> makeWav(const WavSpec& s) {
+inline std::vector<uint8_t> makeWav(const WavFormat& s) {
   std::vector<uint8_t> b;
   putTag(b, "RIFF");
   put32(b, 0);
