@@ -1,5 +1,8 @@
 #include "game/world/CollectibleScript.h"
 
+#include "game/feedback/FloatingTextSpawner.h"
+#include "game/inventory/InventoryItem.h"
+
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "game/world/Player.h"
@@ -42,6 +45,9 @@ Routine CollectibleScript::flight() {
 
 void CollectibleScript::land() {
   engine().service<Haptics>().play(HapticPattern::Light);
+  if (source && index >= 0 && size_t(index) < source->containers.size())
+    if (const InventoryItem* item = source->containers[size_t(index)].item.get())
+      FloatingTextSpawner::SpawnFloatingText(item->itemSprite, "+" + std::to_string(itemValue), 1);
   // A refused transfer still removes the pickup: its units stay with the source.
   if (owner && source) InventoryUtil::transfer(&source->gameObject(), &owner->gameObject(), itemValue);
   engine().destroy(&gameObject());

@@ -1,5 +1,7 @@
 #include "game/world/NonConsumableItem.h"
 
+#include "game/feedback/FloatingTextSpawner.h"
+
 #include "game/inventory/InventorySystem.h"
 #include "game/progression/Missions.h"
 #include "game/world/CollectibleSpawner.h"
@@ -54,6 +56,8 @@ void NonConsumableItem::arrive() {
   if (inventorySystem && !inventorySystem->containers.empty())
     CollectibleSpawner::spawn(collectibleSpawnerPrefab, transform(), player.get(), inventorySystem.get(),
                               inventorySystem->containers.front().fullAmount, 1, 0);
+  else
+    FloatingTextSpawner::SpawnJustFloatingText(itemName + " added");
   invoke(
       [this] {
         OnPicked.invoke(level);

@@ -21,9 +21,7 @@ void PickableObject::start() {
 void PickableObject::onTriggerEnter(Collider& other) {
   if (!other.gameObject().compareTag("Player")) return;
   if (type == PickableObjectType::pickaxe) {
-    // By name: the player's actions supply the pickup scene; until they do, the call does nothing.
-    if (auto* player = other.gameObject().getComponent<Player>())
-      callOperation(*player, "OnPickUpPickaxe", {});
+    if (auto* player = other.gameObject().getComponent<Player>()) player->OnPickUpPickaxe();
     onPickup.invoke();
   }
   engine().destroy(&gameObject());

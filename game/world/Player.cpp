@@ -73,11 +73,38 @@ void Player::reflect(TypeBuilder& t) {
       .field("isInsideOceanTrigger", &Player::isInsideOceanTrigger)
       .field("oceanAudioSource", &Player::oceanAudioSource)
       .field("tutorial8", &Player::tutorial8)
+      .field("maskEnemies", &Player::maskEnemies)
+      .field("maskInteractables", &Player::maskInteractables)
+      .field("maskBreakables", &Player::maskBreakables)
+      .field("maskChests", &Player::maskChests)
+      .field("maskCrates", &Player::maskCrates)
+      .field("onCooldown", &Player::onCooldown)
+      .field("cd_attack", &Player::cd_attack)
+      .field("cd_chop", &Player::cd_chop)
+      .field("cd_mine", &Player::cd_mine)
+      .field("attackDamage", &Player::attackDamage)
+      .field("pickaxeIcon", &Player::pickaxeIcon)
+      .field("powerupEffect", &Player::powerupEffect)
       .op("EnableUserInteraction", &Player::EnableUserInteraction)
       .op("DisableUserInteraction", &Player::DisableUserInteraction)
       .op("Die", &Player::Die)
       .op("DisableWaterDripping", &Player::DisableWaterDripping)
-      .op("OnResourceTransfer", &Player::OnResourceTransfer);
+      .op("OnResourceTransfer", &Player::OnResourceTransfer)
+      .op("Hit", &Player::Hit)
+      .op("SwingSFX", &Player::SwingSFX)
+      .op("ShowAxeTrail", &Player::ShowAxeTrail)
+      .op("HideAxeTrail", &Player::HideAxeTrail)
+      .op("ShowPickaxeTrail", &Player::ShowPickaxeTrail)
+      .op("HidePickaxeTrail", &Player::HidePickaxeTrail)
+      .op("ChopSpeedBuffStart", &Player::ChopSpeedBuffStart)
+      .op("ChopSpeedBuffEnd", &Player::ChopSpeedBuffEnd)
+      .op("MiningSpeedBuffStart", &Player::MiningSpeedBuffStart)
+      .op("MiningSpeedBuffEnd", &Player::MiningSpeedBuffEnd)
+      .op("IncreaseMoveSpeed", &Player::IncreaseMoveSpeed)
+      .op("IncreaseAttackDamage", &Player::IncreaseAttackDamage)
+      .op("PowerUpEffect", &Player::PowerUpEffect)
+      .op("EatAnimation", &Player::EatAnimation)
+      .op("OnPickUpPickaxe", &Player::OnPickUpPickaxe);
 }
 
 void Player::awake() {
@@ -127,8 +154,14 @@ Routine Player::startSequence() {
     if (children.size() > 0) progressBar = children[0]->getComponent<Image>();
     if (children.size() > 1) progressBarIcon = children[1]->getComponent<Image>();
   }
-  if (UpgradeSystem* tool = axe.get()) tool->load();
-  if (UpgradeSystem* tool = pickaxe.get()) tool->load();
+  if (UpgradeSystem* tool = axe.get()) {
+    tool->load();
+    if (!tool->gameObject().children().empty()) axeTrail = tool->gameObject().children()[0].get();
+  }
+  if (UpgradeSystem* tool = pickaxe.get()) {
+    tool->load();
+    if (!tool->gameObject().children().empty()) pickaxeTrail = tool->gameObject().children()[0].get();
+  }
   if (SpriteRenderer* icon = insufficientInventoryIcon.get())
     if (GameObject* holder = icon->gameObject().parent()) holder->setActive(false);
   startRoutine(oceanSound());
@@ -250,14 +283,6 @@ void Player::drown() {
     serpent->setActive(true);
     if (auto* serpentAnimator = serpent->getComponent<Animator>()) serpentAnimator->setTrigger("Attack");
   }
-}
-
-void Player::onTriggerEnter(Collider& other) {
-  if (other.gameObject().compareTag("OceanSoundTrigger")) isInsideOceanTrigger = true;
-}
-
-void Player::onTriggerExit(Collider& other) {
-  if (other.gameObject().compareTag("OceanSoundTrigger")) isInsideOceanTrigger = false;
 }
 
 Routine Player::oceanSound() {

@@ -1,10 +1,12 @@
 #pragma once
 // The character the user steers: movement on land and in water, the swimming limit, the start of a
-// game, the user-interaction gate, death and respawn, and the sea sound near the shore.
+// game, the user-interaction gate, death and respawn, and the sea sound near the shore; and its
+// actions on the world (swings, hits, tools, buffs, the volumes that open panels and offers).
 
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Component.h"
 #include "platform/core/Layers.h"
@@ -14,6 +16,7 @@ namespace dw {
 
 class Animator;
 class AudioSource;
+class ChestAD;
 class CapsuleCollider;
 class FollowCamera;
 class HealthBar;
@@ -21,6 +24,7 @@ class HealthSystem;
 class Image;
 class Joystick;
 class SpriteRenderer;
+struct Sprite;
 class UpgradeSystem;
 
 /// The player's character; lives on the object named and tagged "Player" with its inventory, health,
@@ -39,6 +43,13 @@ public:
   static constexpr glm::vec3 kDefaultRespawn{27.0f, -0.4f, 118.0f};
   /// The capsule's centre in normal play; the health system moves it away on a lethal hit.
   static constexpr glm::vec3 kCapsuleCenter{0.0f, 0.06f, 0.03f};
+  /// Reach of a hit around the character.
+  static constexpr float kHitRadius = 1.2f;
+  /// Default seconds between swing starts; the speed buffs switch between these and faster ones.
+  static constexpr float kChopCooldown = 0.65f;
+  static constexpr float kChopCooldownBuffed = 0.43f;
+  static constexpr float kMineCooldown = 0.7f;
+  static constexpr float kMineCooldownBuffed = 0.47f;
 
   Ref<Joystick> joystick;
   /// Layers the ground probe may hit; must include land, lake and sea.
@@ -78,6 +89,27 @@ public:
   /// A hint shown once in the opening scene.
   Ref<GameObject> tutorial8;
 
+  // --- actions ---
+  /// Layers of the five hit scans, in the order they are tried.
+  LayerMask maskEnemies = 0;
+  LayerMask maskInteractables = 0;
+  LayerMask maskBreakables = 0;
+  LayerMask maskChests = 0;
+  LayerMask maskCrates = 0;
+  /// The first child of each tool's object; found in the start sequence.
+  Ref<GameObject> axeTrail;
+  Ref<GameObject> pickaxeTrail;
+  /// A swing started and its cooldown still runs.
+  bool onCooldown = false;
+  float cd_attack = 0.75f;
+  float cd_chop = kChopCooldown;
+  float cd_mine = kMineCooldown;
+  float attackDamage = 0;
+  /// Shown by the insufficient-resources icon while a rock is touched without a pickaxe.
+  AssetRef<Sprite> pickaxeIcon;
+  /// Effect placed on the character by `PowerUpEffect`.
+  TemplateRef powerupEffect;
+
   /// On creation: registers the player inventory, finds the animator, health and capsule.
   void awake() override;
   /// Runs the start sequence: a continued game's restore, or a new game's opening scene.
@@ -86,6 +118,8 @@ public:
   void fixedUpdate() override;
   /// Runs when the trigger volume meets a volume tagged "OceanSoundTrigger".
   void onTriggerEnter(Collider& other) override;
+  /// Each physics step inside a tagged volume: starts the matching swing.
+  void onTriggerStay(Collider& other) override;
   void onTriggerExit(Collider& other) override;
 
   /// Opens the gate: shows the joystick and sets the camera's normal offset.
@@ -98,12 +132,43 @@ public:
   /// Runs the mission check.
   void OnResourceTransfer();
 
+  // Called by the swing clips at their impact moments.
+  /// Strikes every target of the first kind found within reach.
+  void Hit();
+  void SwingSFX();
+  void ShowAxeTrail();
+  void HideAxeTrail();
+  void ShowPickaxeTrail();
+  void HidePickaxeTrail();
+
+  // Buffs granted by boosts, clothes and food; the cooldown values are absolute.
+  void ChopSpeedBuffStart() { cd_chop = kChopCooldownBuffed; }
+  void ChopSpeedBuffEnd() { cd_chop = kChopCooldown; }
+  void MiningSpeedBuffStart() { cd_mine = kMineCooldownBuffed; }
+  void MiningSpeedBuffEnd() { cd_mine = kMineCooldown; }
+  /// Speeds up every clip, walking included.
+  void IncreaseMoveSpeed(float addSpeed);
+  void IncreaseAttackDamage(float addDamage) { attackDamage += addDamage; }
+  void PowerUpEffect();
+  void EatAnimation();
+  /// Shows `_sprite` above the character (a shown icon keeps its sprite), or hides the icon.
+  void showInsufficientInventory(bool _state, const AssetRef<Sprite>& _sprite = {});
+  /// The pickaxe is picked up: level 1, then the short scene of raising it.
+  void OnPickUpPickaxe();
+
   static void reflect(TypeBuilder& t);
 
 private:
   Routine startSequence();
   Routine oceanSound();
   Routine respawn();
+  Routine cooldown(float seconds);
+  Routine pickaxeScene();
+  void startSwing(const GameObject& volume);
+  void showTool(bool pickaxeInHand);
+  void offerAdvertChest(GameObject& volume);
+  /// The advert at `chest` was watched: its rewards, its opening and its counter.
+  void rewardAdvertChest(ChestAD& chest);
   void probeGround();
   void updateStamina(float step);
   void splash();

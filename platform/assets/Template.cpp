@@ -107,3 +107,21 @@ GameObject* instantiate(const Template& tpl, GameObject* parent) {
 }
 
 }  // namespace dw
+
+namespace dw {
+
+const Json* templateFieldData(const Template& tpl, const std::string& component, const std::string& field) {
+  const Json& root = tpl.tree;
+  if (auto components = root.find("components"); components != root.end() && components->is_array())
+    for (const Json& c : *components)
+      if (c.is_object() && c.value("component", "") == component) {
+        auto it = c.find(field);
+        return it != c.end() ? &*it : nullptr;
+      }
+  if (auto base = root.find("template"); base != root.end() && base->is_string())
+    if (const Template* inner = TemplateLibrary::find(base->get<std::string>(), tpl.siblings))
+      return templateFieldData(*inner, component, field);
+  return nullptr;
+}
+
+}  // namespace dw

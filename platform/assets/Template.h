@@ -43,6 +43,23 @@ public:
   static std::vector<const Template*> folder(const std::string& folder);
 };
 
+/// The data of `field` in the component `component` of the template's root object (for a root that
+/// instances another template, as written there), or null when the data does not set it. Lets a
+/// caller size things by a template without instantiating it.
+const Json* templateFieldData(const Template& tpl, const std::string& component, const std::string& field);
+
+/// `templateFieldData` read as a T, or `fallback` when it is unset or not a T.
+template <class T>
+T templateField(const Template& tpl, const std::string& component, const std::string& field, T fallback) {
+  const Json* data = templateFieldData(tpl, component, field);
+  if (!data) return fallback;
+  try {
+    return data->get<T>();
+  } catch (const Json::exception&) {
+    return fallback;
+  }
+}
+
 /// A template field in scene data, written as its name.
 struct TemplateRef {
   const Template* tpl = nullptr;

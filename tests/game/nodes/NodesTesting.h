@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/feedback/FloatingTextSpawner.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "game/production/UpgradeSystem.h"
@@ -64,9 +65,13 @@ protected:
 
   void SetUp() override {
     Missions::sink = [this] { ++missionChecks; };
+    FloatingTextSpawner::sink = [this](const FloatingTextSpawner::Request& r) {
+      floatingTexts.push_back(r.text + (r.sprite.path.empty() ? "" : " [" + r.sprite.path + "]"));
+    };
   }
   void TearDown() override {
     Missions::sink = nullptr;
+    FloatingTextSpawner::sink = nullptr;
     InventoryUtil::playerInventory.reset();
   }
 
@@ -132,6 +137,8 @@ protected:
   HeadlessWorld world;
   Player* player = nullptr;
   int missionChecks = 0;
+  /// Floating texts shown, each with its icon's path in brackets.
+  std::vector<std::string> floatingTexts;
 };
 
 }  // namespace dw::testing_nodes

@@ -1,0 +1,32 @@
+#pragma once
+// Floating texts above the character: "+n" with an icon when something is gained, plain words for
+// finds. The texts themselves are drawn by the floating-text spawner of the scene once it is in place.
+
+#include <functional>
+#include <string>
+
+#include "platform/assets/Resources.h"
+#include "platform/ui/Sprite.h"
+
+namespace dw {
+
+/// Static entry point of the floating texts.
+class FloatingTextSpawner {
+public:
+  /// What a caller asked to show: an icon (empty for plain text), the text and its seconds (0: the
+  /// template's own).
+  struct Request {
+    AssetRef<Sprite> sprite;
+    std::string text;
+    float duration = 0;
+  };
+  /// Receives every request until the spawner itself is in place; empty drops them.
+  static std::function<void(const Request&)> sink;
+
+  /// A text with an icon above the character for `duration` seconds.
+  static void SpawnFloatingText(const AssetRef<Sprite>& sprite, const std::string& text, float duration);
+  /// A plain text above the character.
+  static void SpawnJustFloatingText(const std::string& text);
+};
+
+}  // namespace dw
