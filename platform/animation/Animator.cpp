@@ -37,12 +37,13 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
   controller.path = c ? c->resourcePath : "";
   bound_ = std::move(c);
   values_.clear();
-  state_ = -1;
+  layers_.clear();
   targetsChecked_ = false;
   warned_.clear();
   if (!bound_) return;
   for (auto& p : bound_->parameters) values_.push_back(p.defaultValue);
-  enterState(bound_->defaultState, 0);
+  layers_.resize(bound_->layers.size());
+  for (size_t layer = 0; layer < layers_.size(); ++layer) enterState(layer, bound_->layers[layer].defaultState, 0);
 }
 
 std::string Animator::describe() const {
@@ -102,49 +103,64 @@ bool Animator::hasParameter(const std::string& name) const { return bound_ && bo
 
 // --- states ---
 
-double Animator::stateLength() const {
-  const AnimationClip* clip = state_ >= 0 ? bound_->states[size_t(state_)].clip.get() : nullptr;
+const AnimatorState* Animator::currentState(size_t layer) const {
+  if (layer >= layers_.size() || layers_[layer].state < 0) return nullptr;
+  return &bound_->layers[layer].states[size_t(layers_[layer].state)];
+}
+
+double Animator::stateLength(size_t layer) const {
+  const AnimatorState* s = currentState(layer);
+  const AnimationClip* clip = s ? s->clip.get() : nullptr;
   return clip ? clip->length : 1.0;  // a state without a clip runs one second, like an empty clip
 }
 
-void Animator::enterState(int state, float normalizedTime) {
-  state_ = state;
-  stateTime_ = double(std::max(normalizedTime, 0.0f)) * stateLength();
-  entered_ = true;
-  ++serial_;
+void Animator::enterState(size_t layer, int state, float normalizedTime) {
+  LayerRun& run = layers_[layer];
+  run.state = state;
+  run.stateTime = double(std::max(normalizedTime, 0.0f)) * stateLength(layer);
+  run.entered = true;
+  ++run.serial;
 }
 
 void Animator::play(const std::string& state, float normalizedTime) {
-  const int i = bound_ ? bound_->findState(state) : -1;
-  if (i < 0) {
-    logWarning(describe() + ": no state '" + state + "' to play");
-    return;
-  }
-  enterState(i, normalizedTime);
+  for (size_t layer = 0; bound_ && layer < layers_.size(); ++layer)
+    if (const int i = bound_->layers[layer].findState(state); i >= 0) {
+      enterState(layer, i, normalizedTime);
+      return;
+    }
+  logWarning(describe() + ": no state '" + state + "' to play");
 }
 
 void Animator::crossFade(const std::string& state, float, float normalizedTime) { play(state, normalizedTime); }
 
-std::string Animator::currentStateName() const { return state_ >= 0 ? bound_->states[size_t(state_)].name : ""; }
+std::string Animator::currentStateName(int layer) const {
+  const AnimatorState* s = layer >= 0 ? currentState(size_t(layer)) : nullptr;
+  return s ? s->name : "";
+}
 
-float Animator::normalizedTime() const { return state_ >= 0 ? float(stateTime_ / stateLength()) : 0.0f; }
+float Animator::normalizedTime(int layer) const {
+  if (layer < 0 || !currentState(size_t(layer))) return 0.0f;
+  return float(layers_[size_t(layer)].stateTime / stateLength(size_t(layer)));
+}
 
-AnimatorStateInfo Animator::getCurrentStateInfo() const {
+int Animator::getLayerIndex(const std::string& name) const { return bound_ ? bound_->findLayer(name) : -1; }
+
+AnimatorStateInfo Animator::getCurrentStateInfo(int layer) const {
   AnimatorStateInfo info;
-  if (state_ < 0) return info;
-  const AnimatorState& s = bound_->states[size_t(state_)];
-  info.name = s.name;
-  info.normalizedTime = normalizedTime();
-  info.length = float(stateLength());
-  info.speed = s.speed * (s.speedParameter >= 0 ? float(values_[size_t(s.speedParameter)]) : 1.0f);
-  info.loop = s.clip && s.clip->loop;
+  const AnimatorState* s = layer >= 0 ? currentState(size_t(layer)) : nullptr;
+  if (!s) return info;
+  info.name = s->name;
+  info.normalizedTime = normalizedTime(layer);
+  info.length = float(stateLength(size_t(layer)));
+  info.speed = s->speed * (s->speedParameter >= 0 ? float(values_[size_t(s->speedParameter)]) : 1.0f);
+  info.loop = s->clip && s->clip->loop;
   return info;
 }
 
 // --- running ---
 
-bool Animator::conditionsHold(const AnimatorTransition& t) const {
-  if (t.exitTime && normalizedTime() < *t.exitTime) return false;
+bool Animator::conditionsHold(size_t layer, const AnimatorTransition& t) const {
+  if (t.exitTime && normalizedTime(int(layer)) < *t.exitTime) return false;
   for (const AnimatorCondition& c : t.conditions) {
     const double v = values_[size_t(c.parameter)];
     bool holds = false;
@@ -162,16 +178,18 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
   return true;
 }
 
-void Animator::takeTransitionIfDue() {
+void Animator::takeTransitionIfDue(size_t layer) {
+  const AnimatorLayer& machine = bound_->layers[layer];
+  const int state = layers_[layer].state;
   const AnimatorTransition* due = nullptr;
-  for (const AnimatorTransition& t : bound_->anyStateTransitions)
-    if ((t.to != state_ || t.canTransitionToSelf) && conditionsHold(t)) {
+  for (const AnimatorTransition& t : machine.anyStateTransitions)
+    if ((t.to != state || t.canTransitionToSelf) && conditionsHold(layer, t)) {
       due = &t;
       break;
     }
   if (!due)
-    for (const AnimatorTransition& t : bound_->states[size_t(state_)].transitions)
-      if (conditionsHold(t)) {
+    for (const AnimatorTransition& t : machine.states[size_t(state)].transitions)
+      if (conditionsHold(layer, t)) {
         due = &t;
         break;
       }
@@ -179,25 +197,31 @@ void Animator::takeTransitionIfDue() {
   // The transition uses up its triggers; triggers it did not test stay set.
   for (const AnimatorCondition& c : due->conditions)
     if (c.mode == ConditionMode::Trigger) values_[size_t(c.parameter)] = 0;
-  enterState(due->to, 0);
+  enterState(layer, due->to, 0);
 }
 
 void Animator::advance(double deltaSeconds) {
   if (controller.asset != bound_) setController(controller.asset);
   if (!bound_) return;
   if (!targetsChecked_) checkEventTargets();
-  takeTransitionIfDue();
+  const auto keepAlive = bound_;  // an event may switch controllers while its clip is being read
+  for (size_t layer = 0; layer < layers_.size() && isActiveAndEnabled(); ++layer) advanceLayer(layer, deltaSeconds);
+}
 
-  const AnimatorState& s = bound_->states[size_t(state_)];
+void Animator::advanceLayer(size_t layer, double deltaSeconds) {
+  takeTransitionIfDue(layer);
+  LayerRun& run = layers_[layer];
+  const AnimatorState& s = *currentState(layer);
   const double stateSpeed = s.speed * (s.speedParameter >= 0 ? values_[size_t(s.speedParameter)] : 1.0);
-  const double from = stateTime_;
-  stateTime_ += std::max(0.0, deltaSeconds * double(speed) * stateSpeed);
-  const bool includeFrom = entered_;
-  entered_ = false;
+  const double from = run.stateTime;
+  run.stateTime += std::max(0.0, deltaSeconds * double(speed) * stateSpeed);
+  const double to = run.stateTime;
+  const bool includeFrom = run.entered;
+  run.entered = false;
   if (!s.clip) return;
-  const unsigned serial = serial_;
-  moveRoot(*s.clip, from, stateTime_);
-  if (serial_ == serial && isActiveAndEnabled()) fireEvents(*s.clip, from, stateTime_, includeFrom, serial);
+  const unsigned serial = run.serial;
+  if (layer == 0) moveRoot(*s.clip, from, to);
+  if (layers_[layer].serial == serial && isActiveAndEnabled()) fireEvents(layer, *s.clip, from, to, includeFrom);
 }
 
 void Animator::moveRoot(const AnimationClip& clip, double from, double to) {
@@ -217,8 +241,9 @@ void Animator::moveRoot(const AnimationClip& clip, double from, double to) {
   if (!handled) transform().translate(delta);
 }
 
-void Animator::fireEvents(const AnimationClip& clip, double from, double to, bool includeFrom, unsigned serial) {
+void Animator::fireEvents(size_t layer, const AnimationClip& clip, double from, double to, bool includeFrom) {
   if (clip.events.empty()) return;
+  const unsigned serial = layers_[layer].serial;
   const double L = clip.length;
   // Each pass through a looping clip is its own chance for every event.
   const long firstPass = clip.loop ? long(std::floor(from / L)) : 0;
@@ -229,7 +254,7 @@ void Animator::fireEvents(const AnimationClip& clip, double from, double to, boo
       if ((includeFrom ? at < from : at <= from) || at > to) continue;
       fire(e);
       // An event that changed the state or switched the animator off ends this frame's events.
-      if (serial_ != serial || !isActiveAndEnabled()) return;
+      if (layers_.size() <= layer || layers_[layer].serial != serial || !isActiveAndEnabled()) return;
     }
 }
 
@@ -252,10 +277,12 @@ void Animator::fire(const AnimationEvent& e) {
 
 void Animator::checkEventTargets() {
   targetsChecked_ = true;
-  std::set<const AnimationClip*> seen;
-  for (const AnimatorState& s : bound_->states) {
-    if (!s.clip || !seen.insert(s.clip.get()).second) continue;
-    for (const AnimationEvent& e : s.clip->events) {
+  std::vector<const AnimationClip*> clips;
+  for (const AnimatorLayer& layer : bound_->layers)
+    for (const AnimatorState& s : layer.states)
+      if (s.clip && std::find(clips.begin(), clips.end(), s.clip.get()) == clips.end()) clips.push_back(s.clip.get());
+  for (const AnimationClip* clip : clips) {
+    for (const AnimationEvent& e : clip->events) {
       const bool received = std::any_of(gameObject().components().begin(), gameObject().components().end(),
                                         [&](const std::unique_ptr<Component>& c) {
                                           const OperationInfo* op =
@@ -264,7 +291,7 @@ void Animator::checkEventTargets() {
                                           return op && coerceArg(arg, op->arg);
                                         });
       if (!received)
-        logError(describe() + ": clip " + s.clip->name + ": event " + e.operation + " at " +
+        logError(describe() + ": clip " + clip->name + ": event " + e.operation + " at " +
                  std::to_string(e.time) + " s: no component on the object takes operation '" + e.operation + "'");
     }
   }

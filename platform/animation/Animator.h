@@ -1,6 +1,7 @@
 #pragma once
-// The Animator component runs an AnimatorController on its object: parameters, one current state,
-// transitions, clip events that call operations by name on the object's components, and root motion.
+// The Animator component runs an AnimatorController on its object: parameters, one current state per
+// layer, transitions, clip events that call operations by name on the object's components, and root
+// motion from the base layer.
 // Transitions are instantaneous. Animators advance in the animation phase of the frame, after tweens.
 //
 //   {"component": "Animator", "controller": "Animation/Player", "speed": 1,
@@ -68,20 +69,25 @@ public:
   bool isTriggerSet(const std::string& name) const;
   bool hasParameter(const std::string& name) const;
 
-  // --- states ---
-  /// Enters a state at once, from its start or at the given normalized time.
+  // --- states (layer 0 is the base layer) ---
+  /// Enters a state at once, from its start or at the given normalized time; the state is looked
+  /// for in the base layer first, then in the other layers in order.
   void play(const std::string& state) { play(state, 0); }
   void play(const std::string& state, float normalizedTime);
   /// As play: there is no blending, so the fade duration is not used.
   void crossFade(const std::string& state, float duration, float normalizedTime = 0);
   /// Empty while no controller is set.
-  std::string currentStateName() const;
-  float normalizedTime() const;
+  std::string currentStateName(int layer = 0) const;
+  float normalizedTime(int layer = 0) const;
   bool isInTransition() const { return false; }
-  AnimatorStateInfo getCurrentStateInfo() const;
+  AnimatorStateInfo getCurrentStateInfo(int layer = 0) const;
+  int layerCount() const { return int(layers_.size()); }
+  /// Index of the layer with this name, or -1.
+  int getLayerIndex(const std::string& name) const;
 
-  /// Takes at most one transition, then advances the current state by `deltaSeconds` of the
-  /// animator's clock (before speeds): fires the events passed and applies root motion.
+  /// In each layer, takes at most one transition, then advances the current state by `deltaSeconds`
+  /// of the animator's clock (before speeds): fires the events passed; the base layer also applies
+  /// root motion.
   void advance(double deltaSeconds);
 
   void awake() override;
@@ -92,26 +98,32 @@ public:
   static void reflect(TypeBuilder& t);
 
 private:
+  /// Where one layer is: its state, the clip seconds since it was entered (not wrapped), whether
+  /// events at the entry time are still due, and a count bumped at every state change so event
+  /// dispatch notices a state changed under it.
+  struct LayerRun {
+    int state = -1;
+    double stateTime = 0;
+    bool entered = false;
+    unsigned serial = 0;
+  };
+
   int parameterIndex(const std::string& name, AnimatorParameterType type) const;
-  double stateLength() const;
-  bool conditionsHold(const AnimatorTransition& t) const;
-  void takeTransitionIfDue();
-  void enterState(int state, float normalizedTime);
+  const AnimatorState* currentState(size_t layer) const;
+  double stateLength(size_t layer) const;
+  bool conditionsHold(size_t layer, const AnimatorTransition& t) const;
+  void takeTransitionIfDue(size_t layer);
+  void enterState(size_t layer, int state, float normalizedTime);
+  void advanceLayer(size_t layer, double deltaSeconds);
   void moveRoot(const AnimationClip& clip, double from, double to);
-  void fireEvents(const AnimationClip& clip, double from, double to, bool includeFrom, unsigned serial);
+  void fireEvents(size_t layer, const AnimationClip& clip, double from, double to, bool includeFrom);
   void fire(const AnimationEvent& e);
   void checkEventTargets();
   std::string describe() const;
 
   std::shared_ptr<const AnimatorController> bound_;
   std::vector<double> values_;
-  int state_ = -1;
-  /// Clip seconds since the state was entered (not wrapped).
-  double stateTime_ = 0;
-  /// Events at the entry time are still due.
-  bool entered_ = false;
-  /// Bumped at every state change, so event dispatch notices a state changed under it.
-  unsigned serial_ = 0;
+  std::vector<LayerRun> layers_;
   bool targetsChecked_ = false;
   mutable std::set<std::string> warned_;
 };

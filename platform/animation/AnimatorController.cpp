@@ -114,12 +114,13 @@ AnimatorCondition readCondition(const Json& j, const AnimatorController& c, Load
   return cond;
 }
 
-AnimatorTransition readTransition(const Json& j, const AnimatorController& c, bool anyState, LoadContext& ctx) {
+AnimatorTransition readTransition(const Json& j, const AnimatorController& c, const AnimatorLayer& layer,
+                                  bool anyState, LoadContext& ctx) {
   if (anyState) requireMembers(j, {"to", "conditions", "exitTime", "canTransitionToSelf"}, ctx);
   else requireMembers(j, {"to", "conditions", "exitTime"}, ctx);
   AnimatorTransition t;
   const std::string to = requireMember<std::string>(j, "to", ctx);
-  t.to = c.findState(to);
+  t.to = layer.findState(to);
   if (t.to < 0) {
     LoadContext::Scope at(ctx, "field to");
     ctx.fail("unknown state '" + to + "'");
@@ -145,8 +146,8 @@ AnimatorTransition readTransition(const Json& j, const AnimatorController& c, bo
   return t;
 }
 
-std::vector<AnimatorTransition> readTransitions(const Json& j, const AnimatorController& c, bool anyState,
-                                                LoadContext& ctx) {
+std::vector<AnimatorTransition> readTransitions(const Json& j, const AnimatorController& c,
+                                                const AnimatorLayer& layer, bool anyState, LoadContext& ctx) {
   std::vector<AnimatorTransition> out;
   if (!j.is_array()) failExpected(ctx, "a list of transitions", j);
   for (size_t i = 0; i < j.size(); ++i) {
@@ -155,7 +156,7 @@ std::vector<AnimatorTransition> readTransitions(const Json& j, const AnimatorCon
                                ? " (to " + tj["to"].get<std::string>() + ")"
                                : "";
     LoadContext::Scope at(ctx, "transition " + std::to_string(i) + to);
-    out.push_back(readTransition(tj, c, anyState, ctx));
+    out.push_back(readTransition(tj, c, layer, anyState, ctx));
   }
   return out;
 }
@@ -167,11 +168,68 @@ std::shared_ptr<const AnimationClip> resolveClip(const std::string& name, const 
   return Resources::loadOrThrow<AnimationClip>(name);
 }
 
+/// The states, any-state transitions and default state of one layer, from `j`.
+AnimatorLayer readLayer(const Json& j, const std::string& name, const AnimatorController& c, const ClipMap& clips,
+                        LoadContext& ctx) {
+  AnimatorLayer layer;
+  layer.name = name;
+  // Names first, so transitions may point at states written later.
+  if (!j.contains("states") || !j["states"].is_array() || j["states"].empty())
+    ctx.fail("missing field 'states': a controller needs at least one state");
+  const Json& states = j["states"];
+  for (size_t i = 0; i < states.size(); ++i) {
+    LoadContext::Scope at(ctx, "states[" + std::to_string(i) + "]");
+    requireMembers(states[i], {"name", "clip", "speed", "speedParameter", "transitions"}, ctx);
+    AnimatorState s;
+    s.name = requireMember<std::string>(states[i], "name", ctx);
+    if (s.name.empty() || layer.findState(s.name) >= 0) ctx.fail("duplicate or empty state name '" + s.name + "'");
+    layer.states.push_back(std::move(s));
+  }
+  for (size_t i = 0; i < states.size(); ++i) {
+    const Json& sj = states[i];
+    AnimatorState& s = layer.states[i];
+    LoadContext::Scope at(ctx, "state " + s.name);
+    if (sj.contains("clip")) {
+      const std::string clip = requireMember<std::string>(sj, "clip", ctx);
+      LoadContext::Scope atClip(ctx, "field clip");
+      s.clip = resolveClip(clip, clips, ctx);
+    }
+    s.speed = readMember<float>(sj, "speed", 1.0f, ctx);
+    if (sj.contains("speedParameter")) {
+      const std::string name = readMember<std::string>(sj, "speedParameter", "", ctx);
+      LoadContext::Scope atField(ctx, "field speedParameter");
+      s.speedParameter = c.findParameter(name);
+      if (s.speedParameter < 0) ctx.fail("unknown parameter '" + name + "'");
+      if (c.parameters[size_t(s.speedParameter)].type != AnimatorParameterType::Float)
+        ctx.fail("the speed parameter '" + name + "' must be a float");
+    }
+    if (sj.contains("transitions")) s.transitions = readTransitions(sj["transitions"], c, layer, false, ctx);
+  }
+
+  if (j.contains("anyState")) {
+    LoadContext::Scope at(ctx, "anyState");
+    layer.anyStateTransitions = readTransitions(j["anyState"], c, layer, true, ctx);
+  }
+  if (j.contains("defaultState")) {
+    const std::string name = requireMember<std::string>(j, "defaultState", ctx);
+    LoadContext::Scope at(ctx, "field defaultState");
+    layer.defaultState = layer.findState(name);
+    if (layer.defaultState < 0) ctx.fail("unknown state '" + name + "'");
+  }
+  return layer;
+}
+
 }  // namespace
 
-int AnimatorController::findState(const std::string& name) const {
+int AnimatorLayer::findState(const std::string& name) const {
   for (size_t i = 0; i < states.size(); ++i)
     if (states[i].name == name) return int(i);
+  return -1;
+}
+
+int AnimatorController::findLayer(const std::string& name) const {
+  for (size_t i = 0; i < layers.size(); ++i)
+    if (layers[i].name == name) return int(i);
   return -1;
 }
 
@@ -182,7 +240,7 @@ int AnimatorController::findParameter(const std::string& name) const {
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::parse(const Json& j, LoadContext& ctx) {
-  requireMembers(j, {"parameters", "clips", "defaultState", "states", "anyState"}, ctx);
+  requireMembers(j, {"parameters", "clips", "defaultState", "states", "anyState", "layers"}, ctx);
   auto c = std::make_shared<AnimatorController>();
 
   if (j.contains("parameters")) {
@@ -203,48 +261,18 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const Json& j, Loa
     for (auto& [name, clip] : block.items()) clips[name] = AnimationClip::parse(clip, name, ctx);
   }
 
-  // Names first, so transitions may point at states written later.
-  if (!j.contains("states") || !j["states"].is_array() || j["states"].empty())
-    ctx.fail("missing field 'states': a controller needs at least one state");
-  const Json& states = j["states"];
-  for (size_t i = 0; i < states.size(); ++i) {
-    LoadContext::Scope at(ctx, "states[" + std::to_string(i) + "]");
-    requireMembers(states[i], {"name", "clip", "speed", "speedParameter", "transitions"}, ctx);
-    AnimatorState s;
-    s.name = requireMember<std::string>(states[i], "name", ctx);
-    if (s.name.empty() || c->findState(s.name) >= 0) ctx.fail("duplicate or empty state name '" + s.name + "'");
-    c->states.push_back(std::move(s));
-  }
-  for (size_t i = 0; i < states.size(); ++i) {
-    const Json& sj = states[i];
-    AnimatorState& s = c->states[i];
-    LoadContext::Scope at(ctx, "state " + s.name);
-    if (sj.contains("clip")) {
-      const std::string clip = requireMember<std::string>(sj, "clip", ctx);
-      LoadContext::Scope atClip(ctx, "field clip");
-      s.clip = resolveClip(clip, clips, ctx);
+  c->layers.push_back(readLayer(j, AnimatorController::kBaseLayer, *c, clips, ctx));
+  if (j.contains("layers")) {
+    const Json& list = j["layers"];
+    if (!list.is_array()) failExpected(ctx, "a list of layers", list);
+    for (size_t i = 0; i < list.size(); ++i) {
+      LoadContext::Scope at(ctx, "layers[" + std::to_string(i) + "]");
+      requireMembers(list[i], {"name", "defaultState", "states", "anyState"}, ctx);
+      const std::string name = requireMember<std::string>(list[i], "name", ctx);
+      if (name.empty() || c->findLayer(name) >= 0) ctx.fail("duplicate or empty layer name '" + name + "'");
+      LoadContext::Scope atLayer(ctx, "layer " + name);
+      c->layers.push_back(readLayer(list[i], name, *c, clips, ctx));
     }
-    s.speed = readMember<float>(sj, "speed", 1.0f, ctx);
-    if (sj.contains("speedParameter")) {
-      const std::string name = readMember<std::string>(sj, "speedParameter", "", ctx);
-      LoadContext::Scope atField(ctx, "field speedParameter");
-      s.speedParameter = c->findParameter(name);
-      if (s.speedParameter < 0) ctx.fail("unknown parameter '" + name + "'");
-      if (c->parameters[size_t(s.speedParameter)].type != AnimatorParameterType::Float)
-        ctx.fail("the speed parameter '" + name + "' must be a float");
-    }
-    if (sj.contains("transitions")) s.transitions = readTransitions(sj["transitions"], *c, false, ctx);
-  }
-
-  if (j.contains("anyState")) {
-    LoadContext::Scope at(ctx, "anyState");
-    c->anyStateTransitions = readTransitions(j["anyState"], *c, true, ctx);
-  }
-  if (j.contains("defaultState")) {
-    const std::string name = requireMember<std::string>(j, "defaultState", ctx);
-    LoadContext::Scope at(ctx, "field defaultState");
-    c->defaultState = c->findState(name);
-    if (c->defaultState < 0) ctx.fail("unknown state '" + name + "'");
   }
   return c;
 }

@@ -8,7 +8,13 @@
 //                "transitions": [{"to": "Idle", "conditions": [{"parameter": "Speed", "mode": "less",
 //                                                                "threshold": 0.1}]}]},
 //               {"name": "Chop", "clip": "Chop", "transitions": [{"to": "Idle", "exitTime": 1}]}],
-//    "anyState": [{"to": "Die", "conditions": [{"parameter": "Die"}]}]}
+//    "anyState": [{"to": "Die", "conditions": [{"parameter": "Die"}]}],
+//    "layers": [{"name": "Actions", "defaultState": "None", "states": [...], "anyState": [...]}]}
+//
+// The top-level states form the base layer, which alone moves the object by root motion. Each entry
+// of "layers" is a further state machine over the same parameters and clips that runs at the same
+// time (a swing of the arms over the walk of the legs); layers take their transitions in order, so
+// a trigger goes to the first layer whose transition tests it. State names are per layer.
 //
 // Condition modes: "greater" and "less" (float, int), "equals" and "notEqual" (int), "true" and
 // "false" (bool; "true" when omitted), "trigger" (trigger; the only mode and the default). A state's
@@ -45,7 +51,7 @@ struct AnimatorCondition {
   double threshold = 0;
 };
 
-/// A way out of a state (or of any state) into `to`, an index of the controller's states.
+/// A way out of a state (or of any state) into `to`, an index of its layer's states.
 struct AnimatorTransition {
   int to = -1;
   std::vector<AnimatorCondition> conditions;
@@ -64,15 +70,29 @@ struct AnimatorState {
   std::vector<AnimatorTransition> transitions;
 };
 
-/// A state machine asset with one layer; names are checked and resolved to indices at load.
-struct AnimatorController : Asset {
-  std::vector<AnimatorParameter> parameters;
+/// One state machine of a controller.
+struct AnimatorLayer {
+  std::string name;
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> anyStateTransitions;
   int defaultState = 0;
 
-  /// Index of the state or parameter with this name, or -1.
+  /// Index of the state with this name, or -1.
   int findState(const std::string& name) const;
+};
+
+/// A state machine asset: shared parameters and one or more layers (the first is the base layer);
+/// names are checked and resolved to indices at load.
+struct AnimatorController : Asset {
+  /// The base layer's name.
+  static constexpr const char* kBaseLayer = "Base";
+
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorLayer> layers;
+
+  const AnimatorLayer& base() const { return layers.front(); }
+  /// Index of the layer or parameter with this name, or -1.
+  int findLayer(const std::string& name) const;
   int findParameter(const std::string& name) const;
 
   /// Reads and checks a controller; throws LoadError naming the state, transition, clip or event.

@@ -27,6 +27,7 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/haptics/RecordingHapticsBackend.h"
+#include "platform/input/Joystick.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/store/Store.h"
 #include "sdk/KilnTestWorld.h"
@@ -169,6 +170,8 @@ protected:
   int pieces(const std::string& path) { return object(path).getComponent<InteractableBase>()->piecesRemaining; }
   float health(const std::string& path) { return object(path).getComponent<HealthSystem>()->currentHealth; }
   GameObject& iconFrame() { return object("Player/Insufficient"); }
+  /// The state of the animator's layer of swings.
+  std::string action() { return animator->currentStateName(animator->getLayerIndex("Actions")); }
   int playerUnits(size_t index) { return player->getComponent<InventorySystem>()->containers[index].amount; }
 
   HeadlessWorld world;
@@ -196,6 +199,15 @@ TEST_F(PlayerActionsTest, StandingAtATreeSwingsAtTheCooldownsPaceAndEachSwingCut
   EXPECT_EQ(object("Tree").getComponent<InventorySystem>()->containers.front().amount, 10 * 2 - 4 * 2);
 }
 
+TEST_F(PlayerActionsTest, TheCharacterKeepsWalkingWhileItSwings) {
+  load({nodeAt("Tree", "InteractableTree", {0.5f, 0, 0}, 10)});
+  world.stepFrames(2);
+  object("Stick").getComponent<Joystick>()->setAxes(0, 0.4f);
+  world.runFor(0.2);
+  EXPECT_EQ(action(), "Chop");
+  EXPECT_EQ(animator->currentStateName(), "Walk");
+}
+
 struct SwingCase {
   const char* tag;
   int layer;
@@ -211,7 +223,7 @@ TEST_P(SwingKinds, EachTagStartsItsSwingWithItsToolAndCooldown) {
   load({volume("Volume", c.tag, c.layer, {0.5f, 0, 0})});
   world.stepFrames(3);
   ASSERT_TRUE(player->onCooldown);
-  EXPECT_EQ(animator->currentStateName(), c.state);
+  EXPECT_EQ(action(), c.state);
   EXPECT_EQ(object("Player/Pickaxe").activeSelf(), c.pickaxeInHand);
   EXPECT_EQ(object("Player/Axe").activeSelf(), !c.pickaxeInHand);
   object("Volume").setActive(false);  // out of the volume: no further swing restarts the cooldown
@@ -303,7 +315,7 @@ TEST_F(PlayerActionsTest, WithoutAPickaxeARockShowsTheIconOnceAndNeverSwings) {
   load({nodeAt("Rock", "InteractableMine", {0.5f, 0, 0})}, /*pickaxeLevel=*/0);
   world.runFor(1.5);
   EXPECT_FALSE(player->onCooldown);
-  EXPECT_NE(animator->currentStateName(), "Mine");
+  EXPECT_NE(action(), "Mine");
   EXPECT_EQ(pieces("Rock"), 4);
   ASSERT_TRUE(iconFrame().activeSelf());
   SpriteRenderer& icon = *object("Player/Insufficient/Icon").getComponent<SpriteRenderer>();
@@ -387,7 +399,7 @@ TEST_F(PlayerActionsTest, PowerUpAndEatPlayOnTheCharacter) {
   EXPECT_NEAR(effect->transform().position().y, 0.75f, 1e-4f);
   player->EatAnimation();
   world.stepFrames(1);
-  EXPECT_EQ(animator->currentStateName(), "Eat");
+  EXPECT_EQ(action(), "Eat");
 }
 
 TEST_F(PlayerActionsTest, PickingUpThePickaxeStoresItAndPlaysTheRaiseScene) {
@@ -401,11 +413,11 @@ TEST_F(PlayerActionsTest, PickingUpThePickaxeStoresItAndPlaysTheRaiseScene) {
   EXPECT_FALSE(player->userInteractionEnabled);
   EXPECT_TRUE(object("Player/Pickaxe").activeSelf());
   EXPECT_FALSE(object("Player/Axe").activeSelf());
-  EXPECT_EQ(animator->currentStateName(), "Raise");
+  EXPECT_EQ(action(), "Raise");
   auto* camera = object("Camera").getComponent<FollowCamera>();
   EXPECT_EQ(camera->offset, glm::vec3(0, 6, 5));
   world.runFor(2.2);
-  EXPECT_EQ(animator->currentStateName(), "Mine");
+  EXPECT_EQ(action(), "Mine");
   EXPECT_FALSE(player->userInteractionEnabled);
   world.runFor(1.0);
   EXPECT_TRUE(player->userInteractionEnabled);

@@ -75,6 +75,16 @@ TEST(AnimatorControllerLoad, BadDataFailsNamingWhereAndWhat) {
       {"no states", R"({"parameters": []})", "a controller needs at least one state"},
       {"unknown default state", R"({"states": [{"name": "S"}], "defaultState": "T"})",
        "field defaultState: unknown state 'T'"},
+      {"transition into another layer's state",
+       R"({"states": [{"name": "Walk"}],
+           "layers": [{"name": "Arms", "states": [{"name": "Rest", "transitions": [{"to": "Walk", "exitTime": 1}]}]}]})",
+       "layers[0]: layer Arms: state Rest: transition 0 (to Walk): field to: unknown state 'Walk'"},
+      {"duplicate layer",
+       R"({"states": [{"name": "S"}], "layers": [{"name": "Arms", "states": [{"name": "A"}]},
+                                                {"name": "Arms", "states": [{"name": "B"}]}]})",
+       "layers[1]: duplicate or empty layer name 'Arms'"},
+      {"layer without states", R"({"states": [{"name": "S"}], "layers": [{"name": "Arms"}]})",
+       "layers[0]: layer Arms: missing field 'states'"},
   };
   for (const BadController& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,9 +100,9 @@ TEST(AnimatorControllerLoad, NamesResolveToIndicesAndForwardReferencesWork) {
                   {"parameter": "Speed", "mode": "greater", "threshold": 0.1}]}]},
                {"name": "Walk"}],
     "anyState": [{"to": "Idle", "conditions": [{"parameter": "Die"}]}]})");
-  EXPECT_EQ(c->defaultState, 1);
-  EXPECT_EQ(c->states[0].transitions[0].to, 1);
-  EXPECT_EQ(c->anyStateTransitions[0].conditions[0].parameter, 1);
+  EXPECT_EQ(c->base().defaultState, 1);
+  EXPECT_EQ(c->base().states[0].transitions[0].to, 1);
+  EXPECT_EQ(c->base().anyStateTransitions[0].conditions[0].parameter, 1);
   EXPECT_DOUBLE_EQ(c->parameters[0].defaultValue, 0.5);
 }
 

@@ -273,6 +273,41 @@ TEST_F(AnimatorTest, AnEventThatChangesTheStateEndsTheOldStatesEvents) {
   EXPECT_EQ(recorder->count("Hit"), 0);
 }
 
+// --- layers ---
+
+TEST_F(AnimatorTest, ALayerPlaysItsSwingOverTheBaseLayersWalkWhichAloneMovesTheObject) {
+  Animator& a = make(R"({
+    "parameters": [{"name": "Swing", "type": "trigger"}, {"name": "Stop", "type": "trigger"}],
+    "clips": {"Walk": {"length": 1, "loop": true, "rootMotionSpeed": 2},
+              "Swing": {"length": 0.5, "rootMotionSpeed": 10, "events": [{"time": 0.25, "operation": "Hit"}]}},
+    "states": [{"name": "Walk", "clip": "Walk"}, {"name": "Still"}],
+    "anyState": [{"to": "Still", "conditions": [{"parameter": "Stop"}]}],
+    "layers": [{"name": "Arms", "defaultState": "Rest",
+                "states": [{"name": "Rest"},
+                           {"name": "Swing", "clip": "Swing", "transitions": [{"to": "Rest", "exitTime": 1}]}],
+                "anyState": [{"to": "Swing", "conditions": [{"parameter": "Swing"}]}]}]})");
+  ASSERT_EQ(a.layerCount(), 2);
+  const int arms = a.getLayerIndex("Arms");
+  ASSERT_EQ(arms, 1);
+  a.setTrigger("Swing");
+  w.stepFrames(1);
+  EXPECT_EQ(a.currentStateName(), "Walk");
+  EXPECT_EQ(a.currentStateName(arms), "Swing");
+  EXPECT_FALSE(a.isTriggerSet("Swing")) << "used by the layer that tests it";
+  w.runFor(1);
+  EXPECT_EQ(recorder->count("Hit"), 1);
+  EXPECT_EQ(a.currentStateName(arms), "Rest");
+  EXPECT_NEAR(hero->transform().position().z, 2.25, 1e-4) << "the walk kept moving; the swing's clip did not";
+
+  a.setTrigger("Stop");
+  w.stepFrames(1);
+  EXPECT_EQ(a.currentStateName(), "Still");
+  EXPECT_EQ(a.currentStateName(arms), "Rest");
+  a.play("Swing");  // found in the layer that has it
+  EXPECT_EQ(a.currentStateName(arms), "Swing");
+  EXPECT_EQ(a.getCurrentStateInfo(arms).length, 0.5f);
+}
+
 // --- root motion ---
 
 struct MotionCase {
