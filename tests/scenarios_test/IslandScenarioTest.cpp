@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "app/DriftwoodProcess.h"
@@ -33,9 +36,11 @@ struct Outcome {
   }
 };
 
-Outcome play(const ScratchDir& dir, const std::string& script, const std::string& seconds) {
+/// Plays `script` for `seconds` on the save file `save` inside `dir`.
+Outcome play(const ScratchDir& dir, const std::string& script, const std::string& seconds,
+             const std::string& save = "save.db") {
   const ProcessResult r =
-      runDriftwood(dir, {"run", "--scene", "island", "--save", dir.file("save.db"), "--seconds", seconds,
+      runDriftwood(dir, {"run", "--scene", "island", "--save", dir.file(save), "--seconds", seconds,
                          "--input", scenarioFile(script).string(), "--dump-store", dir.file("store.json"),
                          "--dump-scene", dir.file("scene.json")});
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -102,6 +107,167 @@ TEST(IslandScenarioTest, ContinuedGameStartsAndRespawnsAtTheCheckpoint) {
   EXPECT_TRUE(o.object("island0")["activeSelf"].get<bool>());
   EXPECT_EQ(o.store["PlayerPosition"]["value"], R"({"x": 24.45, "y": 0.906, "z": 96.4})");
 }
+
+// --- the road of one chop ---
+
+/// The cove tree four metres west of the start point, as the island's data sets it: three pieces,
+/// 2 units per hit per axe level, a stock of 6 wood and its regrowth 8 s after its first hit.
+const std::string kPalm = "island0/Cove/Palm4";
+constexpr int kPalmPieces = 3;
+constexpr int kPalmEveryHit = 2;
+constexpr int kPalmSceneStock = 6;
+constexpr double kPalmRespawn = 8;
+/// island-one-chop.jsonl runs west from the start point into the palm's volume at about 1.18 s; the
+/// chop clip lands its impact 0.3 s after the swing starts.
+constexpr double kFirstImpact = 1.47;
+/// Swings start one chop cooldown (0.65 s) apart, at the first physics step after it ran out.
+constexpr double kSwingPace = 0.66;
+/// How far before or after an expected moment a run is stopped.
+constexpr double kMargin = 0.1;
+
+/// What one dump shows of the palm, its pickups and the player.
+struct ChopState {
+  int piecesRemaining = 0;
+  int piecesActive = 0;
+  int stock = 0;
+  int stockCapacity = 0;
+  /// The player's wood stack, and what the store holds under its key (null while never stored).
+  int wood = 0;
+  Json storedWood;
+  /// Units carried by each of the palm's pickups in flight.
+  std::vector<int> pickups;
+  /// Regrowth timers of the palm waiting under "RespawnHandlers".
+  int timers = 0;
+  Json triggerCenter;
+  bool onCooldown = false;
+};
+
+ChopState chopState(const Outcome& o) {
+  ChopState s;
+  const Json& tree = o.component(kPalm, "InteractableTree");
+  s.piecesRemaining = tree["piecesRemaining"].get<int>();
+  for (const Json& piece : tree["pieces"]) s.piecesActive += o.object(piece.get<std::string>())["activeSelf"].get<bool>();
+  const Json& stock = o.component(kPalm, "InventorySystem")["containers"][0];
+  s.stock = stock["amount"].get<int>();
+  s.stockCapacity = stock["fullAmount"].get<int>();
+  for (const Json& stack : o.component("Player", "InventorySystem")["containers"])
+    if (stack["uniqueId"] == "PlayerWood") s.wood = stack["amount"].get<int>();
+  if (o.store.contains("PlayerWood")) s.storedWood = o.store["PlayerWood"]["value"];
+  for (const Json& object : o.scene["objects"])
+    for (const Json& c : object["components"]) {
+      if (c["component"] == "CollectibleScript" && c["source"] == kPalm) s.pickups.push_back(c["itemValue"].get<int>());
+      if (c["component"] == "RespawnHandler" && c["objectToRespawn"] == kPalm &&
+          object["path"].get<std::string>().rfind("RespawnHandlers/", 0) == 0)
+        ++s.timers;
+    }
+  s.triggerCenter = o.component(kPalm, "CapsuleCollider")["center"];
+  s.onCooldown = o.component("Player", "Player")["onCooldown"].get<bool>();
+  return s;
+}
+
+/// A continued game at the start point with the axe at the level of the parameter; every run starts
+/// from a fresh save, so runs of different lengths show the same game at different moments.
+class OneChop : public ::testing::TestWithParam<int> {
+protected:
+  int axeLevel() const { return GetParam(); }
+  /// Units of one hit, and the stock a cycle of hits carries.
+  int perHit() const { return kPalmEveryHit * axeLevel(); }
+  int need() const { return perHit() * kPalmPieces; }
+
+  ChopState at(double seconds) {
+    const std::string save = "chop-" + std::to_string(runs_++) + ".db";
+    for (const std::vector<std::string>& set :
+         {std::vector<std::string>{"save", "--save", dir_.file(save), "set", "PlayerPosition", "--string",
+                                   R"({"x": 27, "y": -0.4, "z": 118})"},
+          std::vector<std::string>{"save", "--save", dir_.file(save), "set", "AxeLevel", "--int",
+                                   std::to_string(axeLevel())}})
+      EXPECT_EQ(runDriftwood(dir_, set).exitCode, 0);
+    SCOPED_TRACE("after " + std::to_string(seconds) + " s");
+    return chopState(play(dir_, "island-one-chop.jsonl", std::to_string(seconds), save));
+  }
+
+  ScratchDir dir_;
+  int runs_ = 0;
+};
+
+TEST_P(OneChop, SwingsFollowTheCooldownAndEachLandingMovesTheHitsUnitsToThePlayer) {
+  for (int hit = 0; hit < kPalmPieces; ++hit) {
+    SCOPED_TRACE("impact " + std::to_string(hit + 1));
+    const double impact = kFirstImpact + hit * kSwingPace;
+    const ChopState before = at(impact - kMargin);
+    EXPECT_TRUE(before.onCooldown) << "the swing started before its impact";
+    EXPECT_EQ(before.piecesRemaining, kPalmPieces - hit);
+    if (hit == 0) {
+      EXPECT_EQ(before.stockCapacity, kPalmSceneStock) << "the scene's stock until the first hit";
+      EXPECT_TRUE(before.pickups.empty());
+      EXPECT_EQ(before.wood, 0);
+    }
+
+    const ChopState after = at(impact + kMargin);
+    EXPECT_EQ(after.piecesRemaining, kPalmPieces - hit - 1);
+    // The first hit sizes the stock by the axe; each impact launches one pickup worth one hit, and
+    // each landed one has moved its units from the palm to the player's stored stack.
+    EXPECT_EQ(after.stockCapacity, need());
+    ASSERT_FALSE(after.pickups.empty()) << "the impact's pickup is in flight";
+    for (int units : after.pickups) EXPECT_EQ(units, perHit());
+    EXPECT_EQ(after.wood % perHit(), 0);
+    EXPECT_EQ(int(after.pickups.size()) + after.wood / perHit(), hit + 1);
+    EXPECT_EQ(after.stock + after.wood, need());
+    if (after.wood > 0) {
+      EXPECT_EQ(after.storedWood, after.wood);
+    }
+    EXPECT_EQ(after.timers, 1) << "the first hit started the regrowth clock";
+    // The last piece takes the volume out of reach; until then it stays where the scene put it.
+    if (hit + 1 == kPalmPieces) {
+      expectAt(after.triggerCenter, 0, 1000, 0);
+    } else {
+      expectAt(after.triggerCenter, 0, 1.25f, 0);
+    }
+  }
+
+  // Every pickup has landed: the whole stock is the player's and stored, and the used-up palm starts
+  // no more swings.
+  const ChopState done = at(kFirstImpact + (kPalmPieces - 1) * kSwingPace + 0.9);
+  EXPECT_TRUE(done.pickups.empty());
+  EXPECT_EQ(done.wood, need());
+  EXPECT_EQ(done.storedWood, need());
+  EXPECT_EQ(done.stock, 0);
+  EXPECT_EQ(done.piecesActive, 0);
+  expectAt(done.triggerCenter, 0, 1000, 0);
+  EXPECT_FALSE(done.onCooldown);
+}
+
+TEST_P(OneChop, ThePalmRegrowsItsRespawnTimeAfterTheFirstHit) {
+  const double regrowth = kFirstImpact + kPalmRespawn;
+  const ChopState bare = at(regrowth - kMargin);
+  EXPECT_EQ(bare.piecesActive, 0);
+  EXPECT_EQ(bare.stock, 0);
+  EXPECT_EQ(bare.wood, need());
+  EXPECT_EQ(bare.timers, 1);
+  expectAt(bare.triggerCenter, 0, 1000, 0);
+  EXPECT_FALSE(bare.onCooldown) << "nothing to swing at while the palm is out of reach";
+
+  // The stock refills at once; the pieces come back one by one, the volume after the last.
+  const ChopState growing = at(regrowth + 0.15);
+  EXPECT_EQ(growing.timers, 0);
+  EXPECT_EQ(growing.piecesRemaining, kPalmPieces);
+  EXPECT_EQ(growing.stock, need());
+  EXPECT_GT(growing.piecesActive, 0);
+  EXPECT_LT(growing.piecesActive, kPalmPieces);
+  expectAt(growing.triggerCenter, 0, 1000, 0);
+
+  const ChopState grown = at(regrowth + 0.5);
+  EXPECT_EQ(grown.piecesActive, kPalmPieces);
+  EXPECT_EQ(grown.stock, need());
+  expectAt(grown.triggerCenter, 0, 1.25f, 0);
+  EXPECT_TRUE(grown.onCooldown) << "the player, still at the palm, swings at it again";
+  EXPECT_EQ(grown.wood, need());
+}
+
+INSTANTIATE_TEST_SUITE_P(AxeLevels, OneChop, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Axe" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace dw::testing

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Lifetime.h"
 #include "support/HeadlessWorld.h"
 
 using namespace dw;
@@ -147,6 +148,17 @@ TEST_F(Lifecycle, DestroyDuringUpdateTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(take(), (Seq{"A.fixedUpdate", "B.fixedUpdate", "A.update", "A.lateUpdate", "B.onDisable", "B.onDestroy"}));
   EXPECT_FALSE(handle);
   EXPECT_EQ(w.engine().find("B"), nullptr);
+}
+
+TEST_F(Lifecycle, ALifetimeRemovesItsObjectThatLongAfterItsFirstFrame) {
+  w.stepFrames(5);  // the clock is running: the lifetime counts from the object's own start
+  GameObject& spark = w.scene().createObject("Spark");
+  spark.addComponent<Lifetime>()->seconds = 0.5f;
+  Ref<GameObject> handle(&spark);
+  w.runFor(0.45);
+  EXPECT_TRUE(handle);
+  w.runFor(0.1);
+  EXPECT_FALSE(handle);
 }
 
 TEST_F(Lifecycle, HandlesGoNullForObjectsComponentsAndChildren) {
