@@ -139,6 +139,13 @@ protected:
                {"maskCrates", 1 << kCrates}}})},
         {"children",
          Json::array({{{"name", "StepRayUpper"}, {"position", vec(0, 1.2f, 0.4f)}},
+                      // A second volume of the character's, as pickups want: the character still
+                      // enters and leaves each volume once.
+                      {{"name", "PickupVolume"},
+                       {"tag", "PlayerCollider"},
+                       {"layer", 8},
+                       {"components", Json::array({{{"component", "SphereCollider"}, {"isTrigger", true},
+                                                    {"center", vec(0, 0.5f, 0)}, {"radius", 0.5}}})}},
                       tool("Axe", "AxeLevel", 1),
                       tool("Pickaxe", "PickaxeLevel", pickaxeLevel),
                       {{"name", "Insufficient"},
@@ -428,10 +435,10 @@ TEST_F(PlayerActionsTest, TradeVolumesOpenTheirWindowsAndCloseThemOnLeaving) {
   load({volume("Stand", "MerchantStand", 9, {30, 0, 0}), volume("Board", "OrderBoard", 9, {60, 0, 0}),
         volume("Chest", "MerchantChest", 9, {90, 0, 0})});
   for (const char* name : {"Stand", "Board", "Chest"}) {
-    object(name).transform().setPosition({0.5f, 0, 0});
-    world.stepFrames(2);
-    object(name).transform().setPosition({-300, 0, 0});
-    world.stepFrames(2);
+    for (float x : {0.5f, 1.1f, -300.0f}) {  // both of the character's volumes in, then one, then none
+      object(name).transform().setPosition({x, 0, 0});
+      world.stepFrames(2);
+    }
   }
   EXPECT_EQ(panels, (std::vector<std::string>{"Merchant shown", "Merchant hidden", "OrderBoard shown",
                                               "OrderBoard hidden", "MerchantChest shown", "MerchantChest hidden"}));
