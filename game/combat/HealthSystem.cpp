@@ -64,7 +64,7 @@ void HealthSystem::TakeDamage(float damage, bool instant) {
 
 void HealthSystem::die() {
   // Out of every trigger, so nothing keeps reacting to the body.
-  if (auto* capsule = getComponent<CapsuleCollider>()) capsule->setCenter({0, 1000, 0});
+  if (auto* capsule = getComponent<CapsuleCollider>()) capsule->setCenter(Collider::kParkedCenter);
   if (Player* player = getComponent<Player>()) {
     player->Die(false);  // the player's respawn restores the collider, the health and the flag
     return;

@@ -9,8 +9,11 @@
 namespace dw {
 
 namespace {
-constexpr glm::vec3 kParkedCenter{0.0f, 1000.0f, 0.0f};
 constexpr glm::vec3 kOpenLid{-130.0f, 0.0f, 0.0f};
+constexpr float kLidSeconds = 0.2f;
+/// How long the open chest stays before it shrinks away.
+constexpr float kOpenSeconds = 2;
+constexpr float kShrinkSeconds = 0.3f;
 }  // namespace
 
 void ChestAD::awake() {
@@ -28,24 +31,16 @@ Routine ChestAD::sizeInventory() {
 }
 
 void ChestAD::OpenChest() {
-  if (trigger_) trigger_->setCenter(kParkedCenter);
-  if (GameObject* l = lid.get())
-    tween::rotateLocal(l->transform(), kOpenLid, 0.2f).setEase(Ease::OutBack).onComplete([self = Ref<ChestAD>(this)] {
-      if (!self) return;
-      self->invoke(
-          [self] {
-            if (!self) return;
-            tween::scale(self->transform(), 0.0f, 0.3f).setEase(Ease::InBack).onComplete([self] {
-              if (self) self->startRoutine(self->reappear());
-            });
-          },
-          2.0);
-    });
+  if (trigger_) trigger_->setCenter(Collider::kParkedCenter);
   if (GameObject* effect = goldEffect.get()) effect->setActive(true);
+  startRoutine(openAndReappear());
 }
 
-Routine ChestAD::reappear() {
-  co_await waitSeconds(kReappearSeconds);
+Routine ChestAD::openAndReappear() {
+  if (GameObject* l = lid.get()) tween::rotateLocal(l->transform(), kOpenLid, kLidSeconds).setEase(Ease::OutBack);
+  co_await waitSeconds(kLidSeconds + kOpenSeconds);
+  tween::scale(transform(), 0.0f, kShrinkSeconds).setEase(Ease::InBack);
+  co_await waitSeconds(kShrinkSeconds + kReappearSeconds);
   if (GameObject* l = lid.get()) l->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
   if (trigger_) trigger_->setCenter(glm::vec3(0.0f));
   tween::scale(transform(), kReappearScale, 0.5f).setEase(Ease::OutBack);

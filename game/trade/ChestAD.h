@@ -41,7 +41,8 @@ public:
 
 private:
   Routine sizeInventory();
-  Routine reappear();
+  /// Lid up, a while open, shrink away, and back a minute later.
+  Routine openAndReappear();
 
   Ref<CapsuleCollider> trigger_;
   Ref<InventorySystem> inventorySystem_;

@@ -2,7 +2,6 @@
 
 #include "game/feedback/FloatingTextSpawner.h"
 #include "game/inventory/InventoryItem.h"
-
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "game/world/Player.h"

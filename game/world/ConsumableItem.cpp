@@ -2,7 +2,6 @@
 
 #include "game/inventory/InventorySystem.h"
 #include "game/world/CollectibleSpawner.h"
-#include "game/world/InteractableBase.h"
 #include "game/world/Player.h"
 #include "game/world/RespawnHandler.h"
 #include "platform/core/GameObject.h"
@@ -21,14 +20,14 @@ void ConsumableItem::awake() {
 void ConsumableItem::onTriggerEnter(Collider& other) {
   if (!other.gameObject().compareTag("PlayerCollider")) return;
   // Contacts reported in the step that parks the trigger must not pick it twice.
-  if (capsule_ && capsule_->center() == InteractableBase::kParkedCenter) return;
+  if (capsule_ && capsule_->center() == Collider::kParkedCenter) return;
   GameObject* body = other.gameObject().parent();
   player = body ? body->getComponent<Player>() : nullptr;
   pickUp();
 }
 
 void ConsumableItem::pickUp() {
-  if (capsule_) capsule_->setCenter(InteractableBase::kParkedCenter);
+  if (capsule_) capsule_->setCenter(Collider::kParkedCenter);
   if (inventorySystem && !inventorySystem->containers.empty())
     CollectibleSpawner::spawn(collectibleSpawnerPrefab, transform(), player.get(), inventorySystem.get(),
                               inventorySystem->containers.front().fullAmount, 1, 0);

@@ -82,7 +82,7 @@ Routine InteractableBase::regrowPieces(const std::vector<Ref<GameObject>>& piece
 }
 
 void InteractableBase::setReachable(bool reachable) {
-  if (trigger) trigger->setCenter(reachable ? defTriggerCenter : kParkedCenter);
+  if (trigger) trigger->setCenter(reachable ? defTriggerCenter : Collider::kParkedCenter);
 }
 
 void InteractableBase::startRespawnTimer() {

@@ -20,9 +20,6 @@ class Player;
 /// hit effect, shake and what being used up switches off.
 class InteractableBase : public Component {
 public:
-  /// Where a trigger volume goes while it must be out of the player's reach.
-  static constexpr glm::vec3 kParkedCenter{0.0f, 1000.0f, 0.0f};
-
   /// The visible pieces, removed from the end of the list.
   std::vector<Ref<GameObject>> pieces;
   TemplateRef collectibleSpawnerPrefab;

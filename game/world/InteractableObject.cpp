@@ -25,7 +25,7 @@ void InteractableObject::hit(bool withDecal) {
   if (collectibleSpawnerPrefab) instantiate(*collectibleSpawnerPrefab.tpl, at, facing);
   if (GameObject* piece = pieces[size_t(piecesRemaining - 1)].get()) InteractableBase::removePiece(*piece);
   if (--piecesRemaining == 0) {
-    if (trigger) trigger->setCenter(InteractableBase::kParkedCenter);
+    if (trigger) trigger->setCenter(Collider::kParkedCenter);
     startRoutine(Respawn());
   } else {
     for (auto& ref : pieces)

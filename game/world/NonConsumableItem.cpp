@@ -1,7 +1,6 @@
 #include "game/world/NonConsumableItem.h"
 
 #include "game/feedback/FloatingTextSpawner.h"
-
 #include "game/inventory/InventorySystem.h"
 #include "game/progression/Missions.h"
 #include "game/world/CollectibleSpawner.h"

@@ -154,13 +154,11 @@ Routine Player::startSequence() {
     if (children.size() > 0) progressBar = children[0]->getComponent<Image>();
     if (children.size() > 1) progressBarIcon = children[1]->getComponent<Image>();
   }
-  if (UpgradeSystem* tool = axe.get()) {
+  // Each tool's level, and its trail: the first child of its object.
+  for (auto [tool, trail] : {std::pair{axe.get(), &axeTrail}, std::pair{pickaxe.get(), &pickaxeTrail}}) {
+    if (!tool) continue;
     tool->load();
-    if (!tool->gameObject().children().empty()) axeTrail = tool->gameObject().children()[0].get();
-  }
-  if (UpgradeSystem* tool = pickaxe.get()) {
-    tool->load();
-    if (!tool->gameObject().children().empty()) pickaxeTrail = tool->gameObject().children()[0].get();
+    if (!tool->gameObject().children().empty()) *trail = tool->gameObject().children()[0].get();
   }
   if (SpriteRenderer* icon = insufficientInventoryIcon.get())
     if (GameObject* holder = icon->gameObject().parent()) holder->setActive(false);

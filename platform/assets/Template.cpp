@@ -106,10 +106,6 @@ GameObject* instantiate(const Template& tpl, GameObject* parent) {
   return instantiateChecked(tpl, parent, nullptr, nullptr);
 }
 
-}  // namespace dw
-
-namespace dw {
-
 const Json* templateFieldData(const Template& tpl, const std::string& component, const std::string& field) {
   const Json& root = tpl.tree;
   if (auto components = root.find("components"); components != root.end() && components->is_array())

@@ -27,6 +27,9 @@ public:
 
   bool isTrigger() const { return isTrigger_; }
   void setTrigger(bool trigger);
+  /// A centre far from anything: how a volume is switched off without deactivating its object.
+  static constexpr glm::vec3 kParkedCenter{0.0f, 1000.0f, 0.0f};
+
   const glm::vec3& center() const { return center_; }
   /// The next physics step and the next query see the shape at its new place.
   void setCenter(const glm::vec3& center);

@@ -66,7 +66,7 @@ TEST_F(ResourceNodeTest, PiecesGoFromTheEndAndTheLastHitParksTheTriggerWithoutSh
     } else {  // P3 went first; only a shake could move it now
       EXPECT_FALSE(tween::isTweening(object("Tree/P3").transform()));
     }
-    EXPECT_EQ(triggerCenter(), i < 4 ? glm::vec3(0, 1, 0) : InteractableBase::kParkedCenter);
+    EXPECT_EQ(triggerCenter(), i < 4 ? glm::vec3(0, 1, 0) : Collider::kParkedCenter);
     world.runFor(0.6);  // shrink and shake are over
     EXPECT_FALSE(object("Tree/P" + std::to_string(4 - i)).activeSelf());
   }
@@ -94,7 +94,7 @@ TEST_F(ResourceNodeTest, AUsedUpTreeRegrowsAndComesBackWithinReach) {
   load({node("Tree", "InteractableTree", 2, 1, 5)});
   hit();
   hit();
-  EXPECT_EQ(triggerCenter(), InteractableBase::kParkedCenter);
+  EXPECT_EQ(triggerCenter(), Collider::kParkedCenter);
   world.runFor(5.5);
   EXPECT_EQ(triggerCenter(), glm::vec3(0, 1, 0));
   EXPECT_TRUE(object("Tree/P0").activeSelf());
@@ -151,7 +151,7 @@ TEST_F(ResourceNodeTest, TheStandaloneNodeRegrowsTwentySecondsAfterItsLastPiece)
   auto center = [&] { return object("Stump").getComponent<CapsuleCollider>()->center(); };
   stump.CutTree();
   stump.HitMine();
-  EXPECT_EQ(center(), InteractableBase::kParkedCenter);
+  EXPECT_EQ(center(), Collider::kParkedCenter);
   stump.CutTree();  // nothing standing
   EXPECT_EQ(stump.piecesRemaining, 0);
   world.runFor(19.5);
