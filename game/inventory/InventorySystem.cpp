@@ -49,11 +49,7 @@ bool InventorySystem::addInventory(const InventoryItemContainer& container, int 
   InventoryItemContainer& stack = containers[size_t(index)];
   if (!stack.isUnlimited() && static_cast<long long>(stack.amount) + amount > stack.fullAmount) return false;
   if (!stack.add(amount, isSaved)) return false;
-  InventoryEventResult result;
-  result.source = source;
-  result.target = &gameObject();
-  result.addTotransferedInventories(stack, amount);
-  transfer(result);
+  notify(stack, amount, source, gameObject());
   return true;
 }
 
@@ -61,12 +57,8 @@ bool InventorySystem::addInventory(const InventoryItem& item, int amount) {
   const int index = findByName(item.name);
   if (index < 0) return false;
   InventoryItemContainer& stack = containers[size_t(index)];
-  InventoryEventResult result;
   const bool accepted = stack.add(amount, isSaved);
-  result.completed = accepted;
-  result.target = &gameObject();
-  result.addTotransferedInventories(stack, amount);
-  transfer(result);
+  notify(stack, amount, nullptr, gameObject());
   return accepted;
 }
 
@@ -84,12 +76,16 @@ bool InventorySystem::transferAmount(InventorySystem& receiver, int amount) {
   if (chosen == containers.size()) return false;
   InventoryItemContainer& stack = containers[chosen];
   stack.add(-amount, isSaved);
+  notify(stack, amount, &gameObject(), receiver.gameObject());
+  return true;
+}
+
+void InventorySystem::notify(const InventoryItemContainer& stack, int amount, GameObject* source, GameObject& target) {
   InventoryEventResult result;
-  result.source = &gameObject();
-  result.target = &receiver.gameObject();
+  result.source = source;
+  result.target = &target;
   result.addTotransferedInventories(stack, amount);
   transfer(result);
-  return true;
 }
 
 void InventorySystem::transfer(InventoryEventResult& result) {

@@ -58,6 +58,8 @@ public:
 private:
   /// Index of the first stack whose item has this name, or -1.
   int findByName(const std::string& itemName) const;
+  /// Raises the change notification for `amount` units of `stack` moving from `source` to `target`.
+  void notify(const InventoryItemContainer& stack, int amount, GameObject* source, GameObject& target);
 };
 
 }  // namespace dw

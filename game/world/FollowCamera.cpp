@@ -76,12 +76,7 @@ void FollowCamera::FromToOffset(glm::vec3 _from, glm::vec3 _to, float _duration)
   // the earlier one.
   tween::kill(this);
   offset = _from;
-  tween::to<float>(
-      this, [this] { return offset.x; }, [this](float v) { offset.x = v; }, _to.x, _duration);
-  tween::to<float>(
-      this, [this] { return offset.y; }, [this](float v) { offset.y = v; }, _to.y, _duration);
-  tween::to<float>(
-      this, [this] { return offset.z; }, [this](float v) { offset.z = v; }, _to.z, _duration);
+  tween::to(this, &FollowCamera::offset, _to, _duration);
 }
 
 Routine FollowCamera::tour(std::vector<Ref<GameObject>> targets) {
