@@ -263,12 +263,9 @@ void Animator::fire(const AnimationEvent& e) {
   for (auto& c : gameObject().components()) targets.emplace_back(c.get());
   for (const Ref<Component>& ref : targets) {
     Component* c = ref.get();
-    const OperationInfo* op = c && c->typeInfo() ? c->typeInfo()->findOperation(e.operation) : nullptr;
-    if (!op) continue;
-    OpArg arg = e.arg;
-    if (!coerceArg(arg, op->arg)) continue;  // reported by checkEventTargets
+    if (!c) continue;
     try {
-      op->call(*c, arg);
+      callOperation(*c, e.operation, e.arg);  // components without it are reported by checkEventTargets
     } catch (const std::exception& ex) {
       logError(describe() + ": event " + e.operation + " failed on " + c->typeName() + ": " + ex.what());
     }
