@@ -28,9 +28,10 @@ class Builder {
 public:
   Builder(Engine& engine, Scene& scene, LoadContext& ctx) : engine_(engine), scene_(scene), ctx_(ctx) {}
 
-  GameObject& build(const Json& node, GameObject* parent, const TemplateSet* scope) {
+  /// Builds with the templates of the context's file in scope.
+  GameObject& build(const Json& node, GameObject* parent) {
     if (!node.is_object()) failExpected(ctx_, "an object", node);
-    return node.contains("template") ? buildInstance(node, parent, scope) : buildPlain(node, parent, scope);
+    return node.contains("template") ? buildInstance(node, parent) : buildPlain(node, parent);
   }
 
   /// Object-level members shared by plain objects, instances and overrides.
@@ -93,21 +94,26 @@ public:
   }
 
   const std::vector<GameObject*>& persistentObjects() const { return persistent_; }
+  /// The first object built, the root of everything built after it; null before.
+  GameObject* firstObject() const { return first_; }
 
   /// Builds a template's tree; its root becomes the base of "./" paths inside it.
   GameObject& buildTemplate(const Template& tpl, GameObject* parent) {
     if (std::find(stack_.begin(), stack_.end(), &tpl) != stack_.end())
       ctx_.fail("template '" + tpl.name + "' contains itself");
     GameObject* outerRoot = ctx_.instanceRoot();
+    const TemplateSet* outerTemplates = ctx_.templates();
     stack_.push_back(&tpl);
     pendingInstanceRoot_ = true;
+    ctx_.setTemplates(tpl.siblings);
     GameObject* root = nullptr;
     {
       LoadContext::Scope at(ctx_, "template " + tpl.name + " (" + tpl.source + ")");
-      root = &build(tpl.tree, parent, tpl.siblings);
+      root = &build(tpl.tree, parent);
     }
     stack_.pop_back();
     ctx_.setInstanceRoot(outerRoot);
+    ctx_.setTemplates(outerTemplates);
     return *root;
   }
 
@@ -115,10 +121,12 @@ private:
   GameObject& create(const Json& node, GameObject* parent) {
     std::string name = "GameObject";
     if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
-    return scene_.createUnderConstruction(name, parent);
+    GameObject& o = scene_.createUnderConstruction(name, parent);
+    if (!first_) first_ = &o;
+    return o;
   }
 
-  GameObject& buildPlain(const Json& node, GameObject* parent, const TemplateSet* scope) {
+  GameObject& buildPlain(const Json& node, GameObject* parent) {
     GameObject& o = create(node, parent);
     LoadContext::Scope at(ctx_, "object " + o.path());
     checkKeys(node, kObjectKeys, "object", ctx_);
@@ -131,18 +139,18 @@ private:
       if (!it->is_array()) failExpected(ctx_, "a list of components", *it);
       for (auto& c : *it) addComponent(o, c);
     }
-    buildChildren(o, node, scope);
+    buildChildren(o, node);
     return o;
   }
 
-  GameObject& buildInstance(const Json& node, GameObject* parent, const TemplateSet* scope) {
+  GameObject& buildInstance(const Json& node, GameObject* parent) {
     const Json& nameJson = node["template"];
     if (!nameJson.is_string()) {
       LoadContext::Scope at(ctx_, "template");
       failExpected(ctx_, "a template name", nameJson);
     }
     const std::string name = nameJson.get<std::string>();
-    const Template* tpl = TemplateLibrary::find(name, scope);
+    const Template* tpl = TemplateLibrary::find(name, ctx_.templates());
     if (!tpl) {
       LoadContext::Scope at(ctx_, "instance of " + name);
       ctx_.fail("unknown template '" + name + "'");
@@ -155,17 +163,17 @@ private:
       checkKeys(node, kInstanceKeys, "template instance", ctx_);
       applyObjectMembers(*root, node);
       if (auto it = node.find("overrides"); it != node.end()) applyOverrides(*root, *it);
-      buildChildren(*root, node, scope);
+      buildChildren(*root, node);
     }
     ctx_.setInstanceRoot(outerRoot);
     return *root;
   }
 
-  void buildChildren(GameObject& o, const Json& node, const TemplateSet* scope) {
+  void buildChildren(GameObject& o, const Json& node) {
     auto it = node.find("children");
     if (it == node.end()) return;
     if (!it->is_array()) failExpected(ctx_, "a list of objects", *it);
-    for (auto& child : *it) build(child, &o, scope);
+    for (auto& child : *it) build(child, &o);
   }
 
   void addComponent(GameObject& o, const Json& c) {
@@ -214,6 +222,7 @@ private:
   LoadContext& ctx_;
   std::vector<const Template*> stack_;
   std::vector<GameObject*> persistent_;
+  GameObject* first_ = nullptr;
   bool pendingInstanceRoot_ = false;
 };
 
@@ -227,12 +236,6 @@ void readLayers(const Json& layers, Engine& engine, LoadContext& ctx) {
     if (!value.is_string()) failExpected(ctx, "a layer name", value);
     engine.layers().setName(int(index), value.get<std::string>());
   }
-}
-
-void destroyPartial(Engine& engine, Scene& scene, const std::vector<Ref<GameObject>>& built) {
-  for (auto& r : built)
-    if (r) engine.destroy(r.get());
-  engine.unloadScene(scene);
 }
 
 }  // namespace
@@ -263,18 +266,17 @@ Scene& SceneLoader::loadJsonOrThrow(Engine& engine, const Json& j, const std::st
   try {
     for (const char* block : {"physics", "render"})
       if (auto it = j.find(block); it != j.end()) scene.setSettings(block, *it);
-    const TemplateSet* templates = nullptr;
-    if (auto it = j.find("templates"); it != j.end()) templates = &TemplateLibrary::addSet(fileName, *it, ctx);
+    if (auto it = j.find("templates"); it != j.end()) ctx.setTemplates(&TemplateLibrary::addSet(fileName, *it, ctx));
     if (auto it = j.find("objects"); it != j.end()) {
       if (!it->is_array()) failExpected(ctx, "a list of objects", *it);
       for (size_t i = 0; i < it->size(); ++i) {
         LoadContext::Scope at(ctx, "objects[" + std::to_string(i) + "]");
-        built.emplace_back(&builder.build((*it)[i], nullptr, templates));
+        built.emplace_back(&builder.build((*it)[i], nullptr));
       }
     }
     ctx.resolveDeferred();
   } catch (...) {
-    destroyPartial(engine, scene, built);
+    engine.unloadScene(scene);  // every object built is in this new scene
     throw;
   }
   for (auto& root : built)
@@ -323,7 +325,7 @@ GameObject& SceneLoader::instantiateOrThrow(Engine& engine, const Template& tpl,
     root = &builder.buildTemplate(tpl, parent);
     ctx.resolveDeferred();
   } catch (...) {
-    if (root) engine.destroy(root.get());
+    engine.destroy(builder.firstObject());  // the instance's root, however far the build got
     throw;
   }
   if (position) root->transform().setPosition(*position);

@@ -1,5 +1,6 @@
 #include "platform/assets/Template.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/assets/Resources.h"
@@ -20,8 +21,12 @@ Library& library() {
   return lib;
 }
 
-// Templates being read while a scene file loads, so that template fields can name them.
-thread_local const TemplateSet* loadingScope = nullptr;
+/// The member `key` of `j`, or null when `j` is not an object or lacks it.
+const Json* member(const Json* j, const std::string& key) {
+  if (!j || !j->is_object()) return nullptr;
+  auto it = j->find(key);
+  return it != j->end() ? &*it : nullptr;
+}
 }  // namespace
 
 const TemplateSet& TemplateLibrary::addSet(const std::string& source, const Json& block, LoadContext& ctx) {
@@ -37,12 +42,10 @@ const TemplateSet& TemplateLibrary::addSet(const std::string& source, const Json
   }
   std::lock_guard lock(library().mutex);
   library().sets.push_back(std::move(set));
-  loadingScope = library().sets.back().get();
   return *library().sets.back();
 }
 
 const Template* TemplateLibrary::find(const std::string& name, const TemplateSet* scope) {
-  if (!scope) scope = loadingScope;
   if (scope)
     if (auto it = scope->byName.find(name); it != scope->byName.end()) return it->second.get();
   Library& lib = library();
@@ -75,7 +78,7 @@ void Codec<TemplateRef>::read(const Json& j, TemplateRef& v, LoadContext& ctx) {
   v = {};
   if (j.is_null()) return;
   if (!j.is_string()) failExpected(ctx, "a template name", j);
-  v.tpl = TemplateLibrary::find(j.get<std::string>(), nullptr);
+  v.tpl = TemplateLibrary::find(j.get<std::string>(), ctx.templates());
   if (!v.tpl) ctx.fail("unknown template '" + j.get<std::string>() + "'");
 }
 
@@ -107,16 +110,21 @@ GameObject* instantiate(const Template& tpl, GameObject* parent) {
 }
 
 const Json* templateFieldData(const Template& tpl, const std::string& component, const std::string& field) {
-  const Json& root = tpl.tree;
-  if (auto components = root.find("components"); components != root.end() && components->is_array())
-    for (const Json& c : *components)
-      if (c.is_object() && c.value("component", "") == component) {
-        auto it = c.find(field);
-        return it != c.end() ? &*it : nullptr;
-      }
-  if (auto base = root.find("template"); base != root.end() && base->is_string())
-    if (const Template* inner = TemplateLibrary::find(base->get<std::string>(), tpl.siblings))
-      return templateFieldData(*inner, component, field);
+  std::vector<const Template*> seen;  // a template that contains itself sets nothing
+  for (const Template* t = &tpl; t && std::find(seen.begin(), seen.end(), t) == seen.end();) {
+    seen.push_back(t);
+    const Json& root = t->tree;
+    const Json* base = member(&root, "template");
+    if (!base || !base->is_string()) {
+      if (const Json* components = member(&root, "components"); components && components->is_array())
+        for (const Json& c : *components)
+          if (const Json* type = member(&c, "component"); type && *type == component) return member(&c, field);
+      return nullptr;
+    }
+    // An instance's overrides of its root win over what its base template sets.
+    if (const Json* set = member(member(member(member(&root, "overrides"), ""), component), field)) return set;
+    t = TemplateLibrary::find(base->get<std::string>(), t->siblings);
+  }
   return nullptr;
 }
 

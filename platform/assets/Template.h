@@ -44,11 +44,12 @@ public:
 };
 
 /// The data of `field` in the component `component` of the template's root object (for a root that
-/// instances another template, as written there), or null when the data does not set it. Lets a
-/// caller size things by a template without instantiating it.
+/// instances another template: its overrides of the root, else as that template sets it), or null
+/// when the data does not set it. Lets a caller size things by a template without instantiating it.
 const Json* templateFieldData(const Template& tpl, const std::string& component, const std::string& field);
 
-/// `templateFieldData` read as a T, or `fallback` when it is unset or not a T.
+/// `templateFieldData` read as a T, or `fallback` (the component's own default) when it is unset or
+/// not a T.
 template <class T>
 T templateField(const Template& tpl, const std::string& component, const std::string& field, T fallback) {
   const Json* data = templateFieldData(tpl, component, field);

@@ -11,6 +11,7 @@ namespace dw {
 
 class Engine;
 class GameObject;
+struct TemplateSet;
 
 /// A data error found while loading; the message says where and what.
 class LoadError : public std::runtime_error {
@@ -44,6 +45,11 @@ public:
   void setInstanceRoot(GameObject* root) { instanceRoot_ = root; }
   GameObject* instanceRoot() const { return instanceRoot_; }
 
+  /// The templates block of the data being read, so that template names resolve in their own file
+  /// only; null outside a scene file.
+  void setTemplates(const TemplateSet* templates) { templates_ = templates; }
+  const TemplateSet* templates() const { return templates_; }
+
   /// Resolves an object path once the whole tree is built. `assign` returns an error text, or "".
   void deferObject(const std::string& path, std::function<std::string(GameObject*)> assign);
   /// Runs every deferred reference; fails with the first dangling one.
@@ -62,6 +68,7 @@ private:
   Engine* engine_;
   std::vector<std::string> where_;
   GameObject* instanceRoot_ = nullptr;
+  const TemplateSet* templates_ = nullptr;
   std::vector<Fixup> fixups_;
 };
 
