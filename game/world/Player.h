@@ -4,7 +4,6 @@
 // actions on the world (swings, hits, tools, buffs, the volumes that open panels and offers).
 
 #include <glm/glm.hpp>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/assets/Resources.h"
@@ -182,9 +181,6 @@ private:
   FollowCamera* follower() const;
 
   Ref<CapsuleCollider> capsule_;
-  /// For each volume the character touches, how many of its colliders touch it: the character
-  /// enters a volume with the first and leaves it with the last.
-  std::unordered_map<const Collider*, int> volumeContacts_;
 };
 
 }  // namespace dw

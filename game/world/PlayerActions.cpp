@@ -74,7 +74,6 @@ const char* advertChestCounter(const std::string& title) {
 // --- volumes ---
 
 void Player::onTriggerEnter(Collider& other) {
-  if (++volumeContacts_[&other] > 1) return;  // another of the character's colliders is inside already
   GameObject& volume = other.gameObject();
   if (volume.compareTag("ADObject")) offerAdvertChest(volume);
   else if (volume.compareTag("MerchantStand")) MerchantPanel::ShowPanel(true);
@@ -86,8 +85,6 @@ void Player::onTriggerEnter(Collider& other) {
 void Player::onTriggerStay(Collider& other) { startSwing(other.gameObject()); }
 
 void Player::onTriggerExit(Collider& other) {
-  if (auto it = volumeContacts_.find(&other); it != volumeContacts_.end() && --it->second > 0) return;
-  volumeContacts_.erase(&other);
   const GameObject& volume = other.gameObject();
   if (volume.compareTag("ADObject")) MyAdManager::HideADPopup();
   else if (volume.compareTag("MerchantStand")) MerchantPanel::HidePanel();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Bounds.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
@@ -27,19 +28,6 @@ namespace dw {
 
 enum class MeshShape { Box, Sphere, Cylinder, Capsule, Cone, Plane, Heightfield, Triangles };
 DW_ENUM_NAMES(MeshShape, "Box", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Heightfield", "Triangles")
-
-/// A world-space axis-aligned box.
-struct Bounds {
-  glm::vec3 min{0.0f};
-  glm::vec3 max{0.0f};
-  glm::vec3 center() const { return (min + max) * 0.5f; }
-  glm::vec3 size() const { return max - min; }
-  bool contains(const glm::vec3& p) const { return glm::all(glm::lessThanEqual(min, p)) && glm::all(glm::lessThanEqual(p, max)); }
-  void encapsulate(const glm::vec3& p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-  }
-};
 
 /// A named deformation of the shape. At weight w (0 to 100, as animation data writes it) the shape
 /// is scaled about `center` by mix(1, scale, w / 100) and moved by offset * w / 100, in shape space.

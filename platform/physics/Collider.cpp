@@ -30,7 +30,7 @@ void Collider::setTrigger(bool trigger) {
 void Collider::setCenter(const glm::vec3& center) {
   if (center == center_) return;
   center_ = center;
-  stamp_ = 0;  // synced like a move: the shape stays, its pose changes
+  stamp_ = kNeverSynced;  // synced like a move: the shape stays, its pose changes
   if (world_) world_->markDirty();
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Bounds.h"
+#include "platform/core/Bounds.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -68,6 +68,9 @@ private:
   glm::vec3 center_{0.0f};
   const uint64_t serial_;
 
+  /// No transform carries this stamp (one never written carries 0), so the next sync re-poses the shape.
+  static constexpr uint64_t kNeverSynced = ~uint64_t(0);
+
   // Kept by the physics world while registered.
   PhysicsWorld* world_ = nullptr;
   size_t worldIndex_ = 0;
@@ -76,7 +79,7 @@ private:
   std::unique_ptr<btCollisionShape> shape_;
   glm::vec3 shapeScale_{1.0f};                 // the world scale shape_ was built for
   std::unique_ptr<btCollisionObject> object_;  // own Bullet object when not in a compound
-  uint64_t stamp_ = 0;                         // transform stamp last synced
+  uint64_t stamp_ = kNeverSynced;              // transform stamp last synced
   int layer_ = -1;                             // object layer last synced
   bool dirty_ = true;                          // shape, role or membership must be rebuilt
 };

@@ -216,7 +216,7 @@ void PhysicsWorld::add(Collider& c) {
   c.world_ = this;
   c.worldIndex_ = colliders_.size();
   c.dirty_ = true;
-  c.stamp_ = 0;
+  c.stamp_ = Collider::kNeverSynced;
   colliders_.push_back(&c);
   attach(c, findBody(c));
   dirty_ = true;
@@ -234,18 +234,17 @@ void PhysicsWorld::remove(Collider& c, bool notify) {
   c.dirty_ = true;
   dirty_ = true;
 
-  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
+  std::vector<Contact> ended;
   for (auto it = contacts_.begin(); it != contacts_.end();) {
     if (it->first.first != c.serial_ && it->first.second != c.serial_) {
       ++it;
       continue;
     }
-    if (it->second.entered) exits.emplace_back(it->second.a, it->second.b);
+    if (it->second.entered) ended.push_back(it->second);
     it = contacts_.erase(it);
   }
-  if (!notify) return;
-  for (auto& [a, b] : exits)
-    if (a && b) deliverPair(*a, *b, TriggerPhase::Exit);
+  for (const Contact& contact : ended) leave(contact);
+  for (const Contact& contact : ended) tell(contact, TriggerPhase::Exit, notify);
 }
 
 void PhysicsWorld::add(Rigidbody& b) {
@@ -622,123 +621,223 @@ void PhysicsWorld::updateContacts() {
       found.end());
 
   // Work out every callback first and commit the new state; callbacks may then change anything.
-  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
-  std::vector<PairKey> enters, stays;
+  std::vector<Contact> exits;
+  std::vector<PairKey> enters, touching;
   size_t next = 0;
   for (auto it = contacts_.begin(); it != contacts_.end();) {
     while (next < found.size() && found[next].key < it->first) enters.push_back(found[next++].key);
     if (next < found.size() && found[next].key == it->first) {
-      (it->second.entered ? stays : enters).push_back(it->first);
+      if (!it->second.entered) enters.push_back(it->first);
+      touching.push_back(it->first);
       ++next;
       ++it;
       continue;
     }
-    if (it->second.entered) exits.emplace_back(it->second.a, it->second.b);
+    if (it->second.entered) exits.push_back(it->second);
     it = contacts_.erase(it);
   }
   for (; next < found.size(); ++next) enters.push_back(found[next].key);
-  for (const Found& f : found)
-    contacts_.try_emplace(f.key, Contact{Ref<Collider>(f.a), Ref<Collider>(f.b), false});
+  for (const Found& f : found) {
+    auto [it, added] = contacts_.try_emplace(f.key, Contact{Ref<Collider>(f.a), Ref<Collider>(f.b)});
+    if (added) touching.push_back(f.key);
+  }
+  std::sort(touching.begin(), touching.end());
+  // Presences count every pair before anyone hears of them, so an object whose contact passes from one
+  // of its colliders to another within the step neither leaves nor enters.
+  for (const Contact& contact : exits) leave(contact);
+  for (const PairKey& key : enters)
+    if (auto it = contacts_.find(key); it != contacts_.end() && usable(it->second.a) && usable(it->second.b))
+      join(it->second);
 
-  auto usable = [this](const Ref<Collider>& c) {
-    return c && c->world_ == this && !c->gameObject().destroyPending();
+  ++steps_;
+  for (const Contact& contact : exits) tell(contact, TriggerPhase::Exit);
+  // Every touching pair is offered the enter: one whose enter could not be delivered (a side was
+  // leaving the world) gets it once both sides are usable again.
+  for (const PairKey& key : touching)
+    if (auto it = contacts_.find(key); it != contacts_.end() && it->second.entered) {
+      const Contact contact = it->second;
+      tell(contact, TriggerPhase::Enter);
+    }
+  for (const PairKey& key : touching)
+    if (auto it = contacts_.find(key); it != contacts_.end() && it->second.entered) {
+      const Contact contact = it->second;
+      tell(contact, TriggerPhase::Stay);
+    }
+}
+
+bool PhysicsWorld::usable(const Ref<Collider>& c) const {
+  return c && c->world_ == this && !c->gameObject().destroyPending();
+}
+
+void PhysicsWorld::join(Contact& contact) {
+  contact.entered = true;
+  contact.shareCount = 0;
+  auto shareFrom = [&](const Collider& self, const Collider& other, bool fromA) {
+    GameObject& otherObject = other.gameObject();
+    auto add = [&](GameObject& receiver) {
+      const PresenceKey key{&receiver, &otherObject};
+      Presence& p = presences_[key];
+      // An address reused by a new object starts a new presence.
+      if (p.receiver.get() != &receiver || p.other.get() != &otherObject)
+        p = Presence{Ref<GameObject>(&receiver), Ref<GameObject>(&otherObject)};
+      ++p.pairs;
+      contact.shares[contact.shareCount++] = {key, fromA};
+    };
+    add(self.gameObject());
+    if (Rigidbody* body = self.body_; body && &body->gameObject() != &self.gameObject()) add(body->gameObject());
   };
-  for (auto& [a, b] : exits)
-    if (a && b) deliverPair(*a, *b, TriggerPhase::Exit);
-  for (const PairKey& key : enters) {
-    auto it = contacts_.find(key);
-    if (it == contacts_.end() || it->second.entered || !usable(it->second.a) || !usable(it->second.b))
-      continue;
-    it->second.entered = true;
-    const Ref<Collider> a = it->second.a, b = it->second.b;
-    deliverPair(*a, *b, TriggerPhase::Enter);
-  }
-  for (const PairKey& key : stays) {
-    auto it = contacts_.find(key);
-    if (it == contacts_.end() || !usable(it->second.a) || !usable(it->second.b)) continue;
-    const Ref<Collider> a = it->second.a, b = it->second.b;
-    deliverPair(*a, *b, TriggerPhase::Stay);
-  }
+  shareFrom(*contact.a, *contact.b, true);
+  shareFrom(*contact.b, *contact.a, false);
 }
 
-void PhysicsWorld::deliverPair(Collider& a, Collider& b, TriggerPhase phase) {
-  const Ref<Collider> second(&b);
-  const Ref<Collider> first(&a);
-  deliver(a, b, phase);
-  if (first && second) deliver(*second, *first, phase);
+void PhysicsWorld::leave(const Contact& contact) {
+  for (uint8_t i = 0; i < contact.shareCount; ++i)
+    if (auto it = presences_.find(contact.shares[i].key); it != presences_.end() && it->second.pairs > 0)
+      --it->second.pairs;
 }
 
-void PhysicsWorld::deliver(Collider& selfCollider, Collider& otherCollider, TriggerPhase phase) {
-  const Ref<Collider> other(&otherCollider);
-  std::vector<Ref<GameObject>> objects{Ref<GameObject>(&selfCollider.gameObject())};
-  if (Rigidbody* body = selfCollider.body_; body && &body->gameObject() != &selfCollider.gameObject())
-    objects.emplace_back(&body->gameObject());
-  for (const Ref<GameObject>& objectRef : objects) {
-    GameObject* object = objectRef.get();
-    if (!object || !object->activeInHierarchy() || object->destroyPending()) continue;
-    std::vector<Ref<Component>> targets;
-    targets.reserve(object->components().size());
-    for (auto& component : object->components()) targets.emplace_back(component.get());
-    for (const Ref<Component>& target : targets) {
-      Component* component = target.get();
-      Collider* with = other.get();
-      if (!with) return;
-      if (!component || !component->isActiveAndEnabled()) continue;
-      try {
-        switch (phase) {
-          case TriggerPhase::Enter: component->onTriggerEnter(*with); break;
-          case TriggerPhase::Stay: component->onTriggerStay(*with); break;
-          case TriggerPhase::Exit: component->onTriggerExit(*with); break;
-        }
-      } catch (const std::exception& e) {
-        logError("Trigger callback of " + component->typeName() + " on '" + component->gameObject().path() +
-                 "' failed: " + e.what());
+void PhysicsWorld::tell(const Contact& contact, TriggerPhase phase, bool notify) {
+  for (uint8_t i = 0; i < contact.shareCount; ++i) {
+    const Share& share = contact.shares[i];
+    auto it = presences_.find(share.key);
+    if (it == presences_.end()) continue;
+    Presence& p = it->second;
+    const Ref<Collider> other = share.fromA ? contact.b : contact.a;
+    const Ref<GameObject> receiver = p.receiver;
+    switch (phase) {
+      case TriggerPhase::Exit: {
+        if (p.pairs > 0) continue;
+        const bool told = p.told;
+        presences_.erase(it);
+        if (told && notify && receiver && other) deliver(*receiver, *other, phase);
+        break;
       }
+      case TriggerPhase::Enter:
+        if (p.told || p.pairs == 0 || !receiver || !usable(contact.a) || !usable(contact.b)) continue;
+        p.told = true;
+        p.toldStep = steps_;
+        deliver(*receiver, *other, phase);
+        break;
+      case TriggerPhase::Stay:
+        if (!p.told || p.pairs == 0 || p.toldStep == steps_ || p.stayStep == steps_ || !receiver ||
+            !usable(contact.a) || !usable(contact.b))
+          continue;
+        p.stayStep = steps_;
+        deliver(*receiver, *other, phase);
+        break;
     }
   }
 }
 
+void PhysicsWorld::deliver(GameObject& receiver, Collider& otherCollider, TriggerPhase phase) {
+  if (!receiver.activeInHierarchy() || receiver.destroyPending()) return;
+  const Ref<Collider> other(&otherCollider);
+  // The components are listed first: a callback may add or remove components, or call back in.
+  if (targetBuffers_.size() <= deliveryDepth_) targetBuffers_.resize(deliveryDepth_ + 1);
+  struct Nesting {
+    size_t& depth;
+    explicit Nesting(size_t& d) : depth(++d) {}
+    ~Nesting() { --depth; }
+  } nesting(deliveryDepth_);
+  std::vector<Ref<Component>>& targets = targetBuffers_[deliveryDepth_ - 1];
+  targets.clear();
+  for (auto& component : receiver.components()) targets.emplace_back(component.get());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Component* component = targets[i].get();
+    Collider* with = other.get();
+    if (!with) break;
+    if (!component || !component->isActiveAndEnabled()) continue;
+    try {
+      switch (phase) {
+        case TriggerPhase::Enter: component->onTriggerEnter(*with); break;
+        case TriggerPhase::Stay: component->onTriggerStay(*with); break;
+        case TriggerPhase::Exit: component->onTriggerExit(*with); break;
+      }
+    } catch (const std::exception& e) {
+      logError("Trigger callback of " + component->typeName() + " on '" + component->gameObject().path() +
+               "' failed: " + e.what());
+    }
+  }
+  targets.clear();
+}
+
 // --- queries ---
 
-bool PhysicsWorld::accepts(const Collider& c, LayerMask mask, bool includeTriggers) {
-  return (includeTriggers || !c.isTrigger_) && (mask & Layers::bit(c.gameObject().layer()));
-}
+/// Which objects and colliders a query looks at: its layers, and whether triggers count.
+struct PhysicsWorld::QueryFilter {
+  LayerMask mask = kAllLayers;
+  bool triggers = true;
 
-bool PhysicsWorld::acceptsObject(const btCollisionObject& o, LayerMask mask, bool includeTriggers) const {
-  if (o.getUserIndex() == kColliderObject)
-    return accepts(*static_cast<const Collider*>(o.getUserPointer()), mask, includeTriggers);
-  if (o.getUserIndex() != kBodyObject) return false;
-  for (const Collider* c : static_cast<const Rigidbody*>(o.getUserPointer())->compound_)
-    if (accepts(*c, mask, includeTriggers)) return true;
-  return false;
-}
+  bool wants(const Collider& c) const {
+    return (triggers || !c.isTrigger_) && (mask & Layers::bit(c.gameObject().layer()));
+  }
+  /// Whether the object, or any shape of a body's compound, may be reported.
+  bool wants(const btCollisionObject& o) const {
+    if (o.getUserIndex() == kColliderObject) return wants(*static_cast<const Collider*>(o.getUserPointer()));
+    if (o.getUserIndex() != kBodyObject) return false;
+    for (const Collider* c : static_cast<const Rigidbody*>(o.getUserPointer())->compound_)
+      if (wants(*c)) return true;
+    return false;
+  }
+};
+
+/// A cast's result callback (Base is Bullet's ray or convex one): Bullet asks it which objects to test,
+/// and it keeps the nearest accepted hit; the cast itself fills in point and normal.
+template <class Base>
+struct PhysicsWorld::NearestHit : Base {
+  explicit NearestHit(QueryFilter f) : filter(f) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.wants(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  /// The collider behind a result when it counts and is nearer than the best so far; it then becomes
+  /// the best. `shape` tells the compound child of a body.
+  Collider* nearer(const btCollisionObject& o, const btCollisionWorld::LocalShapeInfo* shape,
+                   btScalar fraction) {
+    Collider* c = colliderOf(o, shape ? shape->m_triangleIndex : -1);
+    if (!c || !filter.wants(*c) || fraction >= this->m_closestHitFraction) return nullptr;
+    this->m_closestHitFraction = fraction;
+    hit.collider = c;
+    return c;
+  }
+  static glm::vec3 worldNormal(const btVector3& n, bool inWorldSpace, const btCollisionObject& o) {
+    return toGlm((inWorldSpace ? n : o.getWorldTransform().getBasis() * n).normalized());
+  }
+  /// The best hit with its distance and layer, if there was one.
+  std::optional<RaycastHit> result(float maxDistance) const {
+    if (!hit.collider) return std::nullopt;
+    RaycastHit out = hit;
+    out.distance = this->m_closestHitFraction * maxDistance;
+    out.layer = out.collider->gameObject().layer();
+    return out;
+  }
+
+  QueryFilter filter;
+  RaycastHit hit;
+};
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const glm::vec3& center, float radius, LayerMask mask,
                                                    bool includeTriggers) {
   if (!(radius >= 0)) return {};
   sync(false);
   struct Candidates : btBroadphaseAabbCallback {
-    PhysicsWorld* world = nullptr;
+    QueryFilter filter;
     const btSphereShape* sphere = nullptr;
     btTransform pose;
-    LayerMask mask = 0;
-    bool triggers = true;
     std::vector<Collider*> found;
     bool process(const btBroadphaseProxy* proxy) override {
       const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (!world->acceptsObject(o, mask, triggers)) return true;
+      if (!filter.wants(o)) return true;
       forEachShape(o, [&](Collider& c, const btCollisionShape& shape, const btTransform& shapePose) {
-        if (accepts(c, mask, triggers) && shapesTouch(*sphere, pose, shape, shapePose)) found.push_back(&c);
+        if (filter.wants(c) && shapesTouch(*sphere, pose, shape, shapePose)) found.push_back(&c);
       });
       return true;
     }
   } candidates;
   const btSphereShape sphere(std::max(radius, 1e-4f));
-  candidates.world = this;
+  candidates.filter = {mask, includeTriggers};
   candidates.sphere = &sphere;
   candidates.pose = btTransform(btQuaternion::getIdentity(), toBt(center));
-  candidates.mask = mask;
-  candidates.triggers = includeTriggers;
   const btVector3 reach(radius, radius, radius);
   bt_->broadphase.aabbTest(toBt(center) - reach, toBt(center) + reach, candidates);
   auto& found = candidates.found;
@@ -754,43 +853,21 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const glm::vec3& origin, floa
   const float length = glm::length(direction);
   if (length < 1e-6f || !(maxDistance > 0) || !(radius > 0)) return std::nullopt;
   sync(false);
-  struct Callback : btCollisionWorld::ConvexResultCallback {
-    const PhysicsWorld* world = nullptr;
-    LayerMask mask = 0;
-    bool triggers = true;
-    RaycastHit hit;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return world->acceptsObject(*static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
-                                  triggers);
-    }
+  struct Callback : NearestHit<btCollisionWorld::ConvexResultCallback> {
+    using NearestHit::NearestHit;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-      const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      Collider* c = colliderOf(*r.m_hitCollisionObject, child);
-      if (!c || !accepts(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
-        return m_closestHitFraction;
-      m_closestHitFraction = r.m_hitFraction;
-      hit.collider = c;
+      if (!nearer(*r.m_hitCollisionObject, r.m_localShapeInfo, r.m_hitFraction)) return m_closestHitFraction;
       hit.point = toGlm(r.m_hitPointLocal);  // Bullet reports the sweep's point in world space
-      const btVector3 n = normalInWorldSpace
-                              ? r.m_hitNormalLocal
-                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-      hit.normal = toGlm(n.normalized());
+      hit.normal = worldNormal(r.m_hitNormalLocal, normalInWorldSpace, *r.m_hitCollisionObject);
       return r.m_hitFraction;
     }
-  } callback;
-  callback.world = this;
-  callback.mask = mask;
-  callback.triggers = includeTriggers;
+  } callback(QueryFilter{mask, includeTriggers});
   const glm::vec3 dir = direction / length;
   btSphereShape sphere(radius);
   const btTransform from(btQuaternion::getIdentity(), toBt(origin));
   const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
   bt_->world.convexSweepTest(&sphere, from, to, callback);
-  if (!callback.hit.collider) return std::nullopt;
-  RaycastHit hit = callback.hit;
-  hit.distance = callback.m_closestHitFraction * maxDistance;
-  hit.layer = hit.collider->gameObject().layer();
-  return hit;
+  return callback.result(maxDistance);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
@@ -798,40 +875,19 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
   const float length = glm::length(direction);
   if (length < 1e-6f || !(maxDistance > 0)) return std::nullopt;
   sync(false);
-  struct Callback : btCollisionWorld::RayResultCallback {
-    const PhysicsWorld* world = nullptr;
-    LayerMask mask = 0;
-    bool triggers = true;
-    RaycastHit hit;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return world->acceptsObject(*static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
-                                  triggers);
-    }
+  struct Callback : NearestHit<btCollisionWorld::RayResultCallback> {
+    using NearestHit::NearestHit;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-      const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      Collider* c = colliderOf(*r.m_collisionObject, child);
-      if (!c || !accepts(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
-        return m_closestHitFraction;
-      m_closestHitFraction = r.m_hitFraction;
+      if (!nearer(*r.m_collisionObject, r.m_localShapeInfo, r.m_hitFraction)) return m_closestHitFraction;
       m_collisionObject = r.m_collisionObject;
-      hit.collider = c;
-      const btVector3 n = normalInWorldSpace
-                              ? r.m_hitNormalLocal
-                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-      hit.normal = toGlm(n.normalized());
+      hit.normal = worldNormal(r.m_hitNormalLocal, normalInWorldSpace, *r.m_collisionObject);
       return r.m_hitFraction;
     }
-  } callback;
-  callback.world = this;
-  callback.mask = mask;
-  callback.triggers = includeTriggers;
-  const glm::vec3 end = origin + direction / length * maxDistance;
-  bt_->world.rayTest(toBt(origin), toBt(end), callback);
-  if (!callback.hit.collider) return std::nullopt;
-  RaycastHit hit = callback.hit;
-  hit.distance = callback.m_closestHitFraction * maxDistance;
-  hit.point = origin + direction / length * hit.distance;
-  hit.layer = hit.collider->gameObject().layer();
+  } callback(QueryFilter{mask, includeTriggers});
+  const glm::vec3 dir = direction / length;
+  bt_->world.rayTest(toBt(origin), toBt(origin + dir * maxDistance), callback);
+  std::optional<RaycastHit> hit = callback.result(maxDistance);
+  if (hit) hit->point = origin + dir * hit->distance;
   return hit;
 }
 

@@ -10,13 +10,24 @@
 //
 // Contacts: two solid shapes collide when at least one belongs to a dynamic body. A trigger reports a
 // contact with any shape when at least one of the two belongs to a Rigidbody (kinematic or dynamic);
-// shapes of the same body never meet. Trigger callbacks run after each physics step, exits first,
-// then enters, then stays, each in creation order of the pair, on the active and enabled components of
-// the collider's object and (if different) its body's object. A collider that is disabled, deactivated
-// or destroyed sends its open contacts their exit at once; components of an object that is being
-// deactivated or destroyed receive no callbacks.
+// shapes of the same body never meet.
+//
+// Trigger callbacks go to objects, not to shapes. A touching pair of colliders is heard by the
+// collider's object and (if different) its body's object on each side, each about the other
+// collider's object. A receiving object hears onTriggerEnter when the first pair between it and the
+// other object begins touching, onTriggerExit when the last one ends, and onTriggerStay once per
+// step in between; so a character made of a solid capsule, a trigger sphere and a child trigger
+// sharing its body enters a volume once, and the volume sees the character once (and the child, an
+// object of its own, once). The collider passed is the other side's collider of the pair that began
+// first (enter), of the first pair still touching in creation order (stay), and of the pair that ended
+// last (exit); pairs that change in the same step go in creation order. Callbacks run after each
+// physics step, exits first, then enters, then stays, each in creation order of the pair, on the
+// active and enabled components of the receiving object. A collider that is disabled, deactivated or
+// destroyed ends its pairs at once, and an object that loses its last pair hears its exit then;
+// components of an object that is being deactivated or destroyed receive no callbacks.
 
 #include <array>
+#include <deque>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -91,9 +102,26 @@ private:
   friend class Collider;
   friend class Rigidbody;
   struct Bullet;
+  /// A receiving object and the other object it hears about.
+  using PresenceKey = std::pair<const GameObject*, const GameObject*>;
+  /// One receiving object's contact with one other object, over however many collider pairs.
+  struct Presence {
+    Ref<GameObject> receiver, other;  // also tell whether the addresses in the key still stand for them
+    int pairs = 0;                    // entered collider pairs between the two
+    bool told = false;                // the receiver has heard the enter
+    uint64_t toldStep = 0, stayStep = 0;
+  };
+  /// A presence a collider pair counts in; `fromA` when the receiver is on the pair's `a` side.
+  struct Share {
+    PresenceKey key{};
+    bool fromA = true;
+  };
   struct Contact {
     Ref<Collider> a, b;  // a has the lower serial
     bool entered = false;
+    // While entered: the presences it counts in, a's receivers first (object, then body's object).
+    std::array<Share, 4> shares{};
+    uint8_t shareCount = 0;
   };
   using PairKey = std::pair<uint64_t, uint64_t>;
   enum class TriggerPhase { Enter, Stay, Exit };
@@ -127,13 +155,21 @@ private:
   void testTriggerPair(const btCollisionObject& a, const btCollisionObject& b);
   void updateContacts();
   bool mayMeet(const Collider& a, const Collider& b) const;
-  void deliver(Collider& self, Collider& other, TriggerPhase phase);
-  void deliverPair(Collider& a, Collider& b, TriggerPhase phase);
+  bool usable(const Ref<Collider>& c) const;
+  /// Counts an entering pair in the presences of the objects on both sides.
+  void join(Contact& contact);
+  /// Takes an ended pair out of its presences; `tell(..., Exit)` then closes those left empty.
+  void leave(const Contact& contact);
+  /// Sends the pair's presences the callbacks due in this phase (see the file comment); `notify`
+  /// false closes empty presences silently.
+  void tell(const Contact& contact, TriggerPhase phase, bool notify = true);
+  void deliver(GameObject& receiver, Collider& other, TriggerPhase phase);
 
   // Filtering and lookups for Bullet's callbacks.
   bool objectsMayMeet(const btCollisionObject& a, const btCollisionObject& b) const;
-  bool acceptsObject(const btCollisionObject& o, LayerMask mask, bool includeTriggers) const;
-  static bool accepts(const Collider& c, LayerMask mask, bool includeTriggers);
+  struct QueryFilter;
+  template <class Base>
+  struct NearestHit;
   /// The collider behind a Bullet object; `child` is the compound child index for bodies.
   static Collider* colliderOf(const btCollisionObject& o, int child);
   /// Calls fn(collider, shape, world pose) for the object's shape, or for each child of a body.
@@ -145,6 +181,12 @@ private:
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::map<PairKey, Contact> contacts_;
+  std::map<PresenceKey, Presence> presences_;
+  uint64_t steps_ = 0;
+  // Component lists of the objects being called, one per nesting level (callbacks can end contacts
+  // and so call back in), kept to avoid allocating for every callback.
+  std::deque<std::vector<Ref<Component>>> targetBuffers_;  // a deque keeps outer levels in place
+  size_t deliveryDepth_ = 0;
   std::array<LayerMask, Layers::kCount> collides_;
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::optional<Json> settings_;  // the block in effect, to notice a new scene's

@@ -39,6 +39,21 @@ TEST_F(CameraTriggerTest, HoldsTheCameraOnTheVolumeWhileTheCharacterIsInside) {
   EXPECT_EQ(cam->offset, kNormal);
 }
 
+TEST_F(CameraTriggerTest, HoldsUntilTheCharactersLastColliderHasLeft) {
+  // The volume reaches to z = 63; at z = 64 the capsule (radius 0.5) is out, the sphere (1.5) still in.
+  const glm::vec3 edge{-60, 0, 64};
+  walk("Player", edge);
+  EXPECT_EQ(follows(), "Lookout");
+  walk("Player", inside);
+  walk("Player", edge);
+  EXPECT_EQ(follows(), "Lookout");
+  EXPECT_EQ(cam->offset, kHold);
+
+  walk("Player", outside);
+  EXPECT_EQ(follows(), "Player");
+  EXPECT_EQ(cam->offset, kNormal);
+}
+
 TEST_F(CameraTriggerTest, IgnoresEverythingButTheCharacter) {
   walk("Crab", inside);
   walk("Crab", outside);

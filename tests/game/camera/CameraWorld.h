@@ -1,5 +1,6 @@
 #pragma once
-// A headless island corner for the camera tests: the character, the main camera with its follower,
+// A headless island corner for the camera tests: the character (a solid capsule inside a wider trigger
+// sphere, as the shipped one), the main camera with its follower,
 // places to show, a building site and a camera volume.
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ inline constexpr const char* kCameraScene = R"({
   "objects": [
     {"name": "Player", "tag": "Player", "position": {"x": 27, "y": -0.4, "z": 118},
      "components": [{"component": "Rigidbody", "isKinematic": true, "useGravity": false},
-                    {"component": "CapsuleCollider", "radius": 0.5, "height": 2}]},
+                    {"component": "CapsuleCollider", "radius": 0.5, "height": 2},
+                    {"component": "SphereCollider", "isTrigger": true, "radius": 1.5}]},
     {"name": "Crab", "position": {"x": 0, "y": 0, "z": 200},
      "components": [{"component": "Rigidbody", "isKinematic": true, "useGravity": false},
                     {"component": "CapsuleCollider", "radius": 0.5, "height": 2}]},

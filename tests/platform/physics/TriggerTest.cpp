@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "PhysicsFixtures.h"
 #include "support/HeadlessWorld.h"
 
@@ -94,6 +97,118 @@ TEST(Triggers, KinematicWalkerPassesThroughAVolume) {
     w.stepFrames(12);
     EXPECT_EQ(w.take(), c.expected);
   }
+}
+
+/// Each "<receiver> <other>" relation of a journal as runs of one phase over consecutive frames, e.g.
+/// "Walker Box: enter 2, stay 3-11, exit 12"; two callbacks of one relation in one frame break a run.
+std::vector<std::string> relations(const Journal& journal) {
+  struct Run {
+    std::string phase;
+    int first, last;
+  };
+  std::vector<std::pair<std::string, std::vector<Run>>> byRelation;
+  for (const std::string& line : journal) {
+    std::istringstream in(line);
+    int frame = 0;
+    std::string self, phase, other;
+    in >> frame >> self >> phase >> other;
+    const std::string relation = self + " " + other;
+    auto it = std::find_if(byRelation.begin(), byRelation.end(), [&](auto& r) { return r.first == relation; });
+    if (it == byRelation.end()) it = byRelation.insert(byRelation.end(), {relation, {}});
+    auto& runs = it->second;
+    if (!runs.empty() && runs.back().phase == phase && runs.back().last + 1 == frame) runs.back().last = frame;
+    else runs.push_back({phase, frame, frame});
+  }
+  std::vector<std::string> out;
+  for (auto& [relation, runs] : byRelation) {
+    std::string text = relation + ":";
+    for (size_t i = 0; i < runs.size(); ++i) {
+      text += (i ? ", " : " ") + runs[i].phase + " " + std::to_string(runs[i].first);
+      if (runs[i].last != runs[i].first) text += "-" + std::to_string(runs[i].last);
+    }
+    out.push_back(text);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Triggers, AnObjectWithSeveralCollidersEntersOnceAndLeavesWithItsLast) {
+  // The walker starts at x = -3.2 and moves 0.5 per step through a 2 x 2 x 2 volume at the origin. Its
+  // capsule touches from step 4 to 9; a sphere of radius 1.5 reaches further, from step 2 to 11, so the
+  // walker is inside from step 2 to 11 whichever collider touches.
+  struct Case {
+    const char* name;
+    std::function<void(World&)> build;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"solid capsule and trigger sphere on the body's object",
+       [](World& w) {
+         GameObject& walker = w.walker(-3.2f, false);
+         walker.addComponent<Mover>();
+         addSphere(walker, 1.5f, true);
+         w.box(true);
+       },
+       {"Box Walker: enter 2, stay 3-11, exit 12", "Walker Box: enter 2, stay 3-11, exit 12"}},
+      {"the sphere on a child sharing the body: the body's object hears one contact, the child its own",
+       [](World& w) {
+         GameObject& walker = w.walker(-3.2f, false);
+         walker.addComponent<Mover>();
+         addSphere(object(w.scene(), "Sense", {-3.2f, 0, 0}, &walker), 1.5f, true);
+         w.record(*w.scene().findPath("Walker/Sense"));
+         w.box(true);
+       },
+       {"Box Sense: enter 2, stay 3-11, exit 12", "Box Walker: enter 4, stay 5-9, exit 10",
+        "Sense Box: enter 2, stay 3-11, exit 12", "Walker Box: enter 2, stay 3-11, exit 12"}},
+      {"a volume of two boxes is one object to the walker: the second box reaches on to step 11",
+       [](World& w) {
+         w.walker(-3.2f, false).addComponent<Mover>();
+         addBox(w.box(true), {2, 2, 2}, true).setCenter({1, 0, 0});
+       },
+       {"Box Walker: enter 4, stay 5-11, exit 12", "Walker Box: enter 4, stay 5-11, exit 12"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    c.build(w);
+    w.stepFrames(13);
+    EXPECT_EQ(relations(w.take()), c.expected);
+  }
+}
+
+TEST(Triggers, PassingTheContactFromOneColliderToAnotherInOneStepKeepsIt) {
+  // Two small spheres 4 apart: at x = -2 the front one is in the volume, at x = 2 the back one.
+  World w;
+  GameObject& walker = object(w.scene(), "Walker", {-2, 0, 0});
+  addBody(walker, true);
+  addSphere(walker, 0.3f, true).setCenter({-2, 0, 0});
+  addSphere(walker, 0.3f, true).setCenter({2, 0, 0});
+  w.record(walker);
+  w.box(true);
+  w.stepFrames(1);
+  walker.transform().setPosition({2, 0, 0});
+  w.stepFrames(2);
+  walker.transform().setPosition({10, 0, 0});
+  w.stepFrames(1);
+  EXPECT_EQ(relations(w.take()),
+            (std::vector<std::string>{"Box Walker: enter 1, stay 2-3, exit 4", "Walker Box: enter 1, stay 2-3, exit 4"}));
+}
+
+TEST(Triggers, SwitchingOffOneOfTwoCollidersKeepsTheContact) {
+  World w;
+  GameObject& walker = w.walker(0, false);
+  SphereCollider& sphere = addSphere(walker, 1.5f, true);
+  w.box(true);
+  w.stepFrames(2);
+  sphere.setEnabled(false);
+  w.stepFrames(1);
+  EXPECT_EQ(w.take(), (Journal{"1 Walker enter Box", "1 Box enter Walker", "2 Walker stay Box", "2 Box stay Walker",
+                               "3 Walker stay Box", "3 Box stay Walker"}));
+  walker.getComponent<CapsuleCollider>()->setEnabled(false);
+  EXPECT_EQ(w.take(), (Journal{"3 Walker exit Box", "3 Box exit Walker"}));
+  sphere.setEnabled(true);
+  w.stepFrames(1);
+  EXPECT_EQ(w.take(), (Journal{"4 Walker enter Box", "4 Box enter Walker"}));
 }
 
 TEST(Triggers, PairsThatNeverMeet) {

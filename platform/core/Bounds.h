@@ -1,5 +1,6 @@
 #pragma once
-// An axis-aligned box in world space.
+// An axis-aligned box in world space, shared by the shapes that report where they are (colliders,
+// drawn meshes).
 
 #include <glm/glm.hpp>
 
@@ -18,6 +19,11 @@ struct Bounds {
   }
   bool intersects(const Bounds& o) const {
     return glm::all(glm::lessThanEqual(min, o.max)) && glm::all(glm::lessThanEqual(o.min, max));
+  }
+  /// Grows the box to take in `p`.
+  void encapsulate(const glm::vec3& p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
   }
 };
 
