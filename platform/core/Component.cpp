@@ -47,6 +47,8 @@ RoutineHandle Component::startRoutine(Routine routine) {
   // Forget ended routines now and then so long-lived components do not accumulate them.
   if (routines_.size() >= 32 && routines_.size() == routines_.capacity())
     std::erase_if(routines_, [](auto& s) { return s->finished || s->stopped; });
+  // The routine runs at once; removal it asks for outside a frame waits until it is recorded below.
+  Engine::CallbackScope scope(engine());
   auto state = engine().routines().start(std::move(routine), this);
   RoutineHandle handle(state);
   if (!state->finished && !state->stopped) routines_.push_back(std::move(state));

@@ -30,8 +30,7 @@ void Engine::guarded(Component& c, const char* what, Fn&& fn) {
 
 Engine::Engine(uint64_t seed)
     : random_(seed), routines_(std::make_unique<RoutineScheduler>(time_)) {
-  persistentOwner_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
-  persistent_ = persistentOwner_.get();
+  persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
   previousCurrent_ = currentEngine;
   currentEngine = this;
 }
@@ -39,11 +38,10 @@ Engine::Engine(uint64_t seed)
 Engine::~Engine() {
   inFrame_ = false;
   pendingLoads_.clear();
-  for (auto& scene : scenes_)
-    while (!scene->roots_.empty()) destroyNow(*scene->roots_.back());
-  while (!persistent_->roots_.empty()) destroyNow(*persistent_->roots_.back());
+  for (auto& scene : scenes_) destroyAllRoots(*scene);
+  destroyAllRoots(*persistent_);
   scenes_.clear();
-  persistentOwner_.reset();
+  persistent_.reset();
   phaseOrder_.clear();
   services_.clear();
   routines_.reset();
@@ -79,7 +77,7 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
     while (r->parent()) r = r->parent();
     return *r;
   }();
-  if (&root.scene() == persistent_) return;
+  if (&root.scene() == persistent_.get()) return;
   auto& roots = root.scene_->roots_;
   auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == &root; });
   if (it == roots.end()) return;
@@ -91,7 +89,7 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 }
 
 void Engine::unloadScene(Scene& scene) {
-  while (!scene.roots_.empty()) destroyNow(*scene.roots_.back());
+  destroyAllRoots(scene);
   std::erase_if(scenes_, [&](auto& s) { return s.get() == &scene; });
   markStructureChanged();
 }
@@ -113,8 +111,7 @@ void Engine::applyPendingLoads() {
 
 void Engine::doLoad(const std::string& path, SceneLoadMode mode) {
   if (mode == SceneLoadMode::Single) {
-    for (auto& scene : scenes_)
-      while (!scene->roots_.empty()) destroyNow(*scene->roots_.back());
+    for (auto& scene : scenes_) destroyAllRoots(*scene);
     scenes_.clear();
     markStructureChanged();
   }
@@ -240,14 +237,8 @@ void Engine::rebuildDispatch() {
 void Engine::dispatch(std::vector<Component*>& list, void (Component::*callback)()) {
   // The list is a snapshot: components added now join at the next phase, and removal waits for the
   // sweep, so every pointer here stays valid.
-  for (Component* c : list) {
-    if (!c->dispatchable()) continue;
-    try {
-      (c->*callback)();
-    } catch (const std::exception& e) {
-      logError("Callback of " + c->typeName() + " on '" + c->gameObject().path() + "' failed: " + e.what());
-    }
-  }
+  for (Component* c : list)
+    if (c->dispatchable()) guarded(*c, "Callback", [c, callback] { (c->*callback)(); });
 }
 
 // --- activation ---
@@ -266,32 +257,40 @@ void Engine::activate(GameObject& o, bool parentActive) {
   if (now == o.activeInHierarchy_) return;
   o.activeInHierarchy_ = now;
   if (now) {
-    for (size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i) {
-      Component& c = *o.components_[i];
-      if (c.destroyPending_) continue;
-      if (!c.awoken_) {
-        c.awoken_ = true;
-        guarded(c, "awake", [&c] { c.awake(); });
-      }
-      if (c.enabled_ && o.activeInHierarchy_ && !c.callbackEnabled_) enableComponent(c);
-    }
+    for (size_t i = 0; i < o.components_.size() && o.activeInHierarchy_; ++i)
+      if (!o.components_[i]->destroyPending_) wakeAndEnable(*o.components_[i]);
   } else {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (c.callbackEnabled_) disableComponent(c);
-      c.stopAllRoutines();
-    }
+    disableComponents(o);
   }
   for (size_t i = 0; i < o.children_.size(); ++i) activate(*o.children_[i], o.activeInHierarchy_);
 }
 
+void Engine::wakeAndEnable(Component& c) {
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    guarded(c, "awake", [&c] { c.awake(); });
+  }
+  if (c.enabled_ && c.owner_->activeInHierarchy_ && !c.callbackEnabled_) enableComponent(c);
+}
+
+void Engine::disableComponents(GameObject& o) {
+  // By index: onDisable may add components, which get disabled in turn.
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (c.callbackEnabled_) disableComponent(c);
+    c.stopAllRoutines();
+  }
+}
+
 void Engine::enableComponent(Component& c) {
+  CallbackScope scope(*this);
   c.callbackEnabled_ = true;
   guarded(c, "onEnable", [&c] { c.onEnable(); });
   if (!c.started_) queueStart(c);
 }
 
 void Engine::disableComponent(Component& c) {
+  CallbackScope scope(*this);
   c.callbackEnabled_ = false;
   guarded(c, "onDisable", [&c] { c.onDisable(); });
 }
@@ -339,6 +338,9 @@ void Engine::runDelayedDestroys() {
 }
 
 void Engine::sweepDestroyed() {
+  if (pendingObjectDestroys_.empty() && pendingComponentDestroys_.empty()) return;
+  // Removals asked for by the callbacks below queue up for this loop instead of nesting in it.
+  CallbackScope scope(*this);
   while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
     auto components = std::move(pendingComponentDestroys_);
     pendingComponentDestroys_.clear();
@@ -354,9 +356,7 @@ void Engine::sweepDestroyed() {
 void Engine::destroyNow(Component& c) {
   c.destroyPending_ = true;
   if (c.callbackEnabled_) disableComponent(c);
-  c.stopAllRoutines();
-  if (c.awoken_) guarded(c, "onDestroy", [&c] { c.onDestroy(); });
-  c.expireLife();
+  retire(c);
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
   markStructureChanged();
@@ -368,27 +368,8 @@ void Engine::destroyNow(Component& c) {
 
 void Engine::destroyNow(GameObject& o) {
   markDestroyPending(o);
-  std::function<void(GameObject&)> disable = [&](GameObject& g) {
-    for (size_t i = 0; i < g.components_.size(); ++i) {
-      Component& c = *g.components_[i];
-      if (c.callbackEnabled_) disableComponent(c);
-      c.stopAllRoutines();
-    }
-    g.activeInHierarchy_ = false;
-    for (size_t i = 0; i < g.children_.size(); ++i) disable(*g.children_[i]);
-  };
-  std::function<void(GameObject&)> notify = [&](GameObject& g) {
-    for (size_t i = 0; i < g.components_.size(); ++i) {
-      Component& c = *g.components_[i];
-      if (c.awoken_) guarded(c, "onDestroy", [&c] { c.onDestroy(); });
-      c.stopAllRoutines();
-      c.expireLife();
-    }
-    for (size_t i = 0; i < g.children_.size(); ++i) notify(*g.children_[i]);
-    g.expireLife();
-  };
-  disable(o);
-  notify(o);
+  disableForRemoval(o);
+  retire(o);
   auto& owner = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
   auto it = std::find_if(owner.begin(), owner.end(), [&](auto& p) { return p.get() == &o; });
   markStructureChanged();
@@ -396,6 +377,29 @@ void Engine::destroyNow(GameObject& o) {
     auto doomed = std::move(*it);
     owner.erase(it);
   }
+}
+
+void Engine::destroyAllRoots(Scene& scene) {
+  CallbackScope scope(*this);
+  while (!scene.roots_.empty()) destroyNow(*scene.roots_.back());
+}
+
+void Engine::disableForRemoval(GameObject& o) {
+  disableComponents(o);
+  o.activeInHierarchy_ = false;
+  for (size_t i = 0; i < o.children_.size(); ++i) disableForRemoval(*o.children_[i]);
+}
+
+void Engine::retire(GameObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) retire(*o.components_[i]);
+  for (size_t i = 0; i < o.children_.size(); ++i) retire(*o.children_[i]);
+  o.expireLife();
+}
+
+void Engine::retire(Component& c) {
+  c.stopAllRoutines();
+  if (c.awoken_) guarded(c, "onDestroy", [&c] { c.onDestroy(); });
+  c.expireLife();
 }
 
 // --- application notifications ---
@@ -406,8 +410,12 @@ void Engine::broadcast(const std::function<void(Component&)>& fn) {
     for (auto& c : o.components_)
       if (c->isActiveAndEnabled()) targets.emplace_back(c.get());
   });
-  for (auto& ref : targets)
-    if (Component* c = ref.get()) guarded(*c, "application notification", [&] { fn(*c); });
+  for (auto& ref : targets) {
+    Component* c = ref.get();
+    if (!c) continue;
+    CallbackScope scope(*this);  // outside a frame, what it destroys goes once it returns
+    guarded(*c, "application notification", [&] { fn(*c); });
+  }
 }
 
 void Engine::notifyFocus(bool focused) {

@@ -134,6 +134,15 @@ private:
   void sweepDestroyed();
   void destroyNow(GameObject& object);
   void destroyNow(Component& component);
+  /// Destroys every root of the scene at once, including roots its callbacks add meanwhile.
+  void destroyAllRoots(Scene& scene);
+  /// The disabling half of destroying an object: like deactivation, except that each object reads
+  /// as active until its own components have had onDisable.
+  void disableForRemoval(GameObject& object);
+  /// onDestroy for every component of the subtree, then every handle to it reads null.
+  void retire(GameObject& object);
+  /// onDestroy if the component ever woke; its routines stop and its handles read null.
+  void retire(Component& component);
   void applyPendingLoads();
   void doLoad(const std::string& path, SceneLoadMode mode);
   void broadcast(const std::function<void(Component&)>& fn);
@@ -144,8 +153,12 @@ private:
   // Activation, called by GameObject.
   void refreshActivation(GameObject& object, bool parentActive);
   void activate(GameObject& object, bool parentActive);
-  /// Outside a frame, removal waits while callbacks run (awake, onEnable...) so no caller's object
-  /// disappears under it; the last one to return sweeps.
+  /// Awake the first time (a throwing awake is logged like any callback), then onEnable if the
+  /// component is enabled on an active object.
+  void wakeAndEnable(Component& component);
+  void disableComponents(GameObject& object);
+  /// Outside a frame, removal waits while callbacks run (awake, onEnable...) and while a sweep runs,
+  /// so no caller's object disappears under it and sweeps never nest; the last one to return sweeps.
   struct CallbackScope {
     explicit CallbackScope(Engine& e) : engine(e) { ++engine.callbackDepth_; }
     ~CallbackScope();
@@ -166,8 +179,7 @@ private:
   };
   std::vector<DelayedDestroy> delayedDestroys_;
   std::unique_ptr<RoutineScheduler> routines_;
-  std::unique_ptr<Scene> persistentOwner_;
-  Scene* persistent_ = nullptr;
+  std::unique_ptr<Scene> persistent_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<ServiceEntry> services_;
   std::vector<EngineService*> phaseOrder_;  // services_ by phaseOrder(), rebuilt when one is added

@@ -117,9 +117,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component, const TypeIn
   e.markStructureChanged();
   if (activeInHierarchy_ && !constructing_) {
     Engine::CallbackScope scope(e);
-    c->awoken_ = true;
-    c->awake();
-    if (c->enabled_ && activeInHierarchy_ && !c->callbackEnabled_) e.enableComponent(*c);
+    e.wakeAndEnable(*c);
   }
   return c;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,166 @@ TEST(Removal, DestroyingWhileASceneWakesWaitsUntilTheWakingIsDone) {
   EXPECT_EQ(w.engine().find("Late"), nullptr);
   EXPECT_NE(w.engine().find("Kept"), nullptr);
   w.stepFrames(2);
+}
+
+}  // namespace
+
+namespace {
+
+/// Records its callbacks like Recorder and runs a test's action inside the chosen ones.
+struct Hooked : Component {
+  std::function<void(Hooked&)> onEnabled, onDisabled, onDestroyed, onPaused;
+  void note(const char* what) { journal.push_back(gameObject().name() + "." + what); }
+  static void run(const std::function<void(Hooked&)>& hook, Hooked& self) {
+    if (hook) hook(self);
+  }
+  void onEnable() override {
+    note("onEnable");
+    run(onEnabled, *this);
+  }
+  void onDisable() override {
+    note("onDisable");
+    run(onDisabled, *this);
+  }
+  void onDestroy() override {
+    note("onDestroy");
+    run(onDestroyed, *this);
+  }
+  void onApplicationPause(bool) override {
+    note("onApplicationPause");
+    run(onPaused, *this);
+  }
+};
+
+/// Destroys `victim` and notes whether it is still there when the destroy call returns; only the
+/// handle is read afterwards, never the caller.
+void destroyAndLook(Engine& engine, GameObject* victim) {
+  Ref<GameObject> handle(victim);
+  engine.destroy(victim);
+  journal.push_back(handle ? "still there" : "gone");
+}
+
+void destroyOwnObject(Hooked& self) { destroyAndLook(self.engine(), &self.gameObject()); }
+
+TEST(Removal, OutsideAFrameACallbackRemovingObjectsFinishesBeforeTheyGo) {
+  struct Case {
+    const char* name;
+    // Builds, clears the journal, triggers; returns the object that must be gone afterwards.
+    std::function<Ref<GameObject>(Scene&)> act;
+    Seq expected;
+  };
+  const std::vector<Case> cases = {
+      {"onEnable of a component enabled again removes its object",
+       [](Scene& s) {
+         GameObject& o = s.createObject("O");
+         Ref<GameObject> handle(&o);
+         auto* h = o.addComponent<Hooked>();
+         h->setEnabled(false);
+         h->onEnabled = destroyOwnObject;
+         journal.clear();
+         h->setEnabled(true);
+         return handle;
+       },
+       {"O.onEnable", "still there", "O.onDisable", "O.onDestroy"}},
+      {"onDisable of a component being disabled removes its object",
+       [](Scene& s) {
+         GameObject& o = s.createObject("O");
+         Ref<GameObject> handle(&o);
+         auto* h = o.addComponent<Hooked>();
+         h->onDisabled = destroyOwnObject;
+         journal.clear();
+         h->setEnabled(false);
+         return handle;
+       },
+       {"O.onDisable", "still there", "O.onDestroy"}},
+      {"onDestroy of a destroyed component removes its object",
+       [](Scene& s) {
+         GameObject& o = s.createObject("O");
+         Ref<GameObject> handle(&o);
+         auto* h = o.addComponent<Hooked>();
+         o.addComponent<Hooked>();
+         h->onDestroyed = destroyOwnObject;
+         journal.clear();
+         s.engine().destroy(h);
+         return handle;
+       },
+       {"O.onDisable", "O.onDestroy", "still there", "O.onDisable", "O.onDestroy"}},
+      {"onDestroy of a destroyed child removes its parent",
+       [](Scene& s) {
+         GameObject& p = s.createObject("P");
+         GameObject& c = s.createObject("C", &p);
+         Ref<GameObject> handle(&p);
+         p.addComponent<Hooked>();
+         c.addComponent<Hooked>()->onDestroyed = [](Hooked& self) {
+           destroyAndLook(self.engine(), self.gameObject().parent());
+         };
+         journal.clear();
+         s.engine().destroy(&c);
+         return handle;
+       },
+       {"C.onDisable", "C.onDestroy", "still there", "P.onDisable", "P.onDestroy"}},
+      {"an application notification removes the notified object",
+       [](Scene& s) {
+         GameObject& o = s.createObject("O");
+         Ref<GameObject> handle(&o);
+         o.addComponent<Hooked>()->onPaused = destroyOwnObject;
+         journal.clear();
+         s.engine().notifyPause(true);
+         return handle;
+       },
+       {"O.onApplicationPause", "still there", "O.onDisable", "O.onDestroy"}},
+      {"a routine removes its owner's object before its first wait",
+       [](Scene& s) {
+         GameObject& o = s.createObject("O");
+         Ref<GameObject> handle(&o);
+         auto* h = o.addComponent<Hooked>();
+         journal.clear();
+         h->startRoutine([](Hooked& self) -> Routine {
+           destroyOwnObject(self);
+           co_return;
+         }(*h));
+         return handle;
+       },
+       {"still there", "O.onDisable", "O.onDestroy"}},
+  };
+  for (auto& c : cases) {
+    HeadlessWorld w;
+    journal.clear();
+    const Ref<GameObject> removed = c.act(w.scene());
+    EXPECT_EQ(journal, c.expected) << c.name;
+    EXPECT_FALSE(removed) << c.name;
+    w.stepFrames(2);
+  }
+}
+
+/// Fails to wake.
+struct ThrowsInAwake : Component {
+  void awake() override { throw std::runtime_error("no water"); }
+  void onEnable() override { journal.push_back(gameObject().name() + ".onEnable"); }
+};
+
+TEST(Removal, AThrowingAwakeIsReportedAndTheComponentStillEnables) {
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> act;
+  };
+  const std::vector<Case> cases = {
+      {"added to an active object", [](Scene& s) { s.createObject("A").addComponent<ThrowsInAwake>(); }},
+      {"woken by activation",
+       [](Scene& s) {
+         GameObject& a = s.createObject("A");
+         a.setActive(false);
+         a.addComponent<ThrowsInAwake>();
+         a.setActive(true);
+       }},
+  };
+  for (auto& c : cases) {
+    HeadlessWorld w;
+    journal.clear();
+    EXPECT_NO_THROW(c.act(w.scene())) << c.name;
+    EXPECT_EQ(journal, (Seq{"A.onEnable"})) << c.name;
+    EXPECT_EQ(w.log().count("awake of Component on 'A' failed: no water"), 1u) << c.name;
+  }
 }
 
 }  // namespace
