@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -33,6 +34,25 @@ template <class T>
 concept Reflected = requires(TypeBuilder& b) { T::reflect(b); };
 template <class T>
 concept NamedEnum = std::is_enum_v<T> && requires(T t) { dwEnumNames(t); };
+
+/// The declared name of `value`, or `fallback` for a value past the declared names.
+template <NamedEnum E>
+constexpr const char* enumName(E value, const char* fallback) {
+  const auto names = dwEnumNames(value);
+  return size_t(value) < names.size() ? names[size_t(value)] : fallback;
+}
+
+/// Sets `out` to the value declared as `name`; false, with `out` untouched, when no value is.
+template <NamedEnum E>
+constexpr bool enumFromName(std::string_view name, E& out) {
+  const auto names = dwEnumNames(E{});
+  for (size_t i = 0; i < names.size(); ++i)
+    if (name == names[i]) {
+      out = E(i);
+      return true;
+    }
+  return false;
+}
 
 template <class T>
 struct Codec {
@@ -87,12 +107,7 @@ struct Codec<E> {
     }
     if constexpr (NamedEnum<E>) {
       if (j.is_string()) {
-        const auto names = dwEnumNames(E{});
-        for (size_t i = 0; i < names.size(); ++i)
-          if (j.get<std::string>() == names[i]) {
-            v = E(i);
-            return;
-          }
+        if (enumFromName(j.get_ref<const std::string&>(), v)) return;
         ctx.fail("unknown value '" + j.get<std::string>() + "'");
       }
     }
@@ -100,8 +115,7 @@ struct Codec<E> {
   }
   static Json write(E v) {
     if constexpr (NamedEnum<E>) {
-      const auto names = dwEnumNames(E{});
-      if (size_t(v) < names.size()) return names[size_t(v)];
+      if (const char* name = enumName(v, nullptr)) return name;
     }
     return int(v);
   }

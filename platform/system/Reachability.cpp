@@ -4,10 +4,7 @@
 
 namespace dw {
 
-const char* reachabilityName(ReachabilityState state) {
-  const auto names = dwEnumNames(state);
-  return size_t(state) < names.size() ? names[size_t(state)] : "Unknown";
-}
+const char* reachabilityName(ReachabilityState state) { return enumName(state, "Unknown"); }
 
 ReachabilityState Reachability::current() const {
   ReachabilityState state = ReachabilityState::ReachableViaLocalAreaNetwork;

@@ -21,7 +21,6 @@ enum class FirebaseDependencyStatus {
 DW_ENUM_NAMES(FirebaseDependencyStatus, "Available", "UnavailableDisabled", "UnavailableInvalid",
               "UnavailableMissing", "UnavailablePermission", "UnavailableUpdateRequired", "UnavailableUpdating",
               "UnavailableOther");
-const char* firebaseDependencyStatusName(FirebaseDependencyStatus status);
 
 /// The Firebase application service.
 class FirebaseApp {

@@ -17,7 +17,7 @@ void SandboxAdjust::start(const AdjustConfig& config) {
                                                        : "";
   services_.record("Adjust", "start",
                    {{"appToken", maskSecret(config.appToken)},
-                    {"environment", dwEnumNames(config.environment)[size_t(config.environment)]},
+                    {"environment", enumName(config.environment, "Unknown")},
                     {"allowSuppressLogLevel", config.allowSuppressLogLevel},
                     {"appSecret", config.secretId.has_value()},
                     {"logLevel", config.logLevel},

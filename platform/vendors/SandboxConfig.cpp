@@ -48,15 +48,8 @@ public:
   void readEnum(const char* key, E& out) const {
     const Json* v = find(key);
     if (!v) return;
-    if (v->is_string()) {
-      const auto names = dwEnumNames(E{});
-      for (size_t i = 0; i < names.size(); ++i)
-        if (v->get<std::string>() == names[i]) {
-          out = E(i);
-          return;
-        }
-    }
-    bad(key, "one of the value names", *v);
+    if (!v->is_string() || !enumFromName(v->get_ref<const std::string&>(), out))
+      bad(key, "one of the value names", *v);
   }
   void bad(const std::string& key, const char* expected, const Json& got) const {
     logError("Vendor sandbox config " + source_ + ": " + path_ + key + ": expected " + expected + ", got " +
@@ -91,11 +84,10 @@ void readAdUnit(const Reader& r, SandboxConfig::AdUnit& unit) {
   }
   if (const Json* outcomes = r.find("outcomes")) {
     std::vector<SandboxAdOutcome> sequence;
-    const auto names = dwEnumNames(SandboxAdOutcome{});
     if (outcomes->is_array())
       for (const Json& o : *outcomes)
-        for (size_t i = 0; i < names.size(); ++i)
-          if (o == names[i]) sequence.push_back(SandboxAdOutcome(i));
+        if (SandboxAdOutcome outcome; o.is_string() && enumFromName(o.get_ref<const std::string&>(), outcome))
+          sequence.push_back(outcome);
     if (sequence.empty() || sequence.size() != outcomes->size())
       r.bad("outcomes", "a list of Watched, ClosedEarly and DisplayFailed", *outcomes);
     else unit.outcomes = sequence;

@@ -4,11 +4,6 @@
 
 namespace dw {
 
-const char* firebaseDependencyStatusName(FirebaseDependencyStatus status) {
-  const auto names = dwEnumNames(status);
-  return size_t(status) < names.size() ? names[size_t(status)] : "UnavailableOther";
-}
-
 void SandboxFirebaseApp::checkAndFixDependencies(std::function<void(FirebaseDependencyStatus)> done) {
   const auto& cfg = services_.config().firebase;
   services_.record("FirebaseApp", "checkAndFixDependencies", Json::object());

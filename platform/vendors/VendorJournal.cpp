@@ -37,4 +37,10 @@ std::vector<JournalEntry> VendorJournal::entries(const std::string& service, con
   return out;
 }
 
+std::vector<JournalEntry> VendorJournal::accepted(const std::string& service, const std::string& operation) const {
+  std::vector<JournalEntry> out = entries(service, operation);
+  std::erase_if(out, [](const JournalEntry& e) { return !e.rejected.empty(); });
+  return out;
+}
+
 }  // namespace dw

@@ -37,6 +37,8 @@ public:
   const std::vector<JournalEntry>& entries() const { return entries_; }
   /// The entries of one service, optionally of one operation, in order.
   std::vector<JournalEntry> entries(const std::string& service, const std::string& operation = "") const;
+  /// The same, accepted entries only.
+  std::vector<JournalEntry> accepted(const std::string& service, const std::string& operation = "") const;
 
 private:
   std::vector<JournalEntry> entries_;

@@ -87,10 +87,9 @@ void ALAdProvider::OnConsentReady() {
   _consentListener = 0;
   const ATTResponseStatus status = consent ? consent->ATTStatus() : ATTResponseStatus::NotDetermined;
   Max().setHasUserConsent(status == ATTResponseStatus::Authorized);
-  _isInitialized = true;
   Initialized.invoke();
   dw::logInfo(std::string("[AppLovin] SDK Initialized with consent status: ") +
-              dwEnumNames(status)[size_t(status)]);
+              dw::enumName(status, "Unknown"));
   RegisterInterstitialCallbacks();
   LoadInterstitial();
   RegisterRewardedCallbacks();
@@ -128,17 +127,17 @@ void ALAdProvider::RegisterInterstitialCallbacks() {
   listen(c.onAdRevenuePaid, this, [](ALAdProvider& p, std::string adUnitId, const dw::MaxAdInfo* adInfo) {
     p.SendImpressionEvents(adUnitId, adInfo);
   });
-  listen(c.onAdHidden, this, [](ALAdProvider& p, std::string, const dw::MaxAdInfo*) {
-    p.InterstitialClosed.invoke(true);
-    if (auto callback = std::exchange(p._lastInterstitialCallback, nullptr)) callback(true);
-    p.LoadInterstitial();
-    KilnCore::AnalyticsManager().LogEvent("InterstitialClose");
-  });
+  listen(c.onAdHidden, this, [](ALAdProvider& p, std::string, const dw::MaxAdInfo*) { p.OnInterstitialEnded(true); });
   listen(c.onAdDisplayFailed, this, [](ALAdProvider& p, std::string, dw::MaxErrorInfo, const dw::MaxAdInfo*) {
-    p.InterstitialClosed.invoke(false);
-    if (auto callback = std::exchange(p._lastInterstitialCallback, nullptr)) callback(false);
-    p.LoadInterstitial();
+    p.OnInterstitialEnded(false);
   });
+}
+
+void ALAdProvider::OnInterstitialEnded(bool shown) {
+  InterstitialClosed.invoke(shown);
+  if (auto callback = std::exchange(_lastInterstitialCallback, nullptr)) callback(shown);
+  LoadInterstitial();
+  if (shown) KilnCore::AnalyticsManager().LogEvent("InterstitialClose");
 }
 
 void ALAdProvider::LoadInterstitial() {
@@ -183,17 +182,9 @@ void ALAdProvider::RegisterRewardedCallbacks() {
   listen(c.onAdRevenuePaid, this, [](ALAdProvider& p, std::string adUnitId, const dw::MaxAdInfo* adInfo) {
     p.SendImpressionEvents(adUnitId, adInfo);
   });
-  listen(c.onAdHidden, this, [](ALAdProvider& p, std::string, const dw::MaxAdInfo*) {
-    p.LoadRewarded();
-    const bool rewarded = p._lastRewardedVideoRewarded;
-    p.RewardedVideoClosed.invoke(rewarded);
-    if (auto callback = std::exchange(p._lastRewardedCallback, nullptr)) callback(rewarded);
-    KilnCore::AnalyticsManager().LogEvent("RewardedClose");
-  });
+  listen(c.onAdHidden, this, [](ALAdProvider& p, std::string, const dw::MaxAdInfo*) { p.OnRewardedEnded(true); });
   listen(c.onAdDisplayFailed, this, [](ALAdProvider& p, std::string, dw::MaxErrorInfo, const dw::MaxAdInfo*) {
-    p.LoadRewarded();
-    p.RewardedVideoClosed.invoke(false);
-    if (auto callback = std::exchange(p._lastRewardedCallback, nullptr)) callback(false);
+    p.OnRewardedEnded(false);
   });
   listen(c.onAdReceivedReward, this,
          [](ALAdProvider& p, std::string, dw::MaxReward, const dw::MaxAdInfo* adInfo) {
@@ -202,6 +193,14 @@ void ALAdProvider::RegisterRewardedCallbacks() {
            p.RewardedVideoRewarded.invoke(placement);
            KilnCore::AnalyticsManager().LogEvent("RewardedRewarded", makeParams({{"placement", placement}}));
          });
+}
+
+void ALAdProvider::OnRewardedEnded(bool shown) {
+  LoadRewarded();
+  const bool rewarded = shown && _lastRewardedVideoRewarded;
+  RewardedVideoClosed.invoke(rewarded);
+  if (auto callback = std::exchange(_lastRewardedCallback, nullptr)) callback(rewarded);
+  if (shown) KilnCore::AnalyticsManager().LogEvent("RewardedClose");
 }
 
 void ALAdProvider::LoadRewarded() { Max().loadRewardedAd(RewardedAdUnit()); }

@@ -27,10 +27,7 @@ public:
   const std::string& RewardedAdUnit() const;
 
   void DestroyBanner() override;
-  void FireInterstitialClosedEvent(bool success) override { InterstitialClosed.invoke(success); }
-  void FireRewardedClosedEvent(bool success) override { RewardedVideoClosed.invoke(success); }
   void Initialize() override;
-  bool IsInitCompleted() override { return _isInitialized; }
   bool IsInterstitialAvailable() override;
   bool IsRewardedAvailable() override;
   /// Creates the banner unless it exists; the placement is not used.
@@ -52,6 +49,9 @@ private:
   void RegisterInterstitialCallbacks();
   void RegisterRewardedCallbacks();
   void RegisterBannerCallbacks();
+  /// When a full-screen advert has closed (`shown`) or failed to show.
+  void OnInterstitialEnded(bool shown);
+  void OnRewardedEnded(bool shown);
   void LoadRewarded();
   void CreateBanner();
   void RetryBanner();
@@ -63,7 +63,6 @@ private:
   void SendImpressionEvents(const std::string& adUnitId, const dw::MaxAdInfo* adInfo);
 
   std::shared_ptr<const AdConfig> _adConfiguration;
-  bool _isInitialized = false;
   int32_t _interstitialRetryAttempt = 0;
   int32_t _rewardedRetryAttempt = 0;
   int32_t _bannerRetryAttempt = 0;

@@ -20,11 +20,6 @@ void relay(dw::Event<A...>& from, dw::Event<A...>& to) {
 }  // namespace
 
 void AdManager::Initialize() {
-  _adConfiguration = dw::Resources::load<AdConfig>(_configurationPath);
-  if (!_adConfiguration)
-    dw::logError(
-        "[KILN][ADS] No ad configuration is found in the project. Please create one under the path "
-        "\"Resources/KilnConfigs\" with the default name.");
   const std::vector<const dw::Template*> templates = dw::TemplateLibrary::folder(_providerFolder);
   std::string line = "Found " + std::to_string(templates.size()) + " Ad providers:";
   for (const dw::Template* tpl : templates) line += " " + tpl->name;

@@ -2,10 +2,8 @@
 // The advert module and manager: starts after consent, hands all work to one provider, and keeps the
 // persistent no-adverts switch that suppresses interstitials and the banner.
 
-#include <memory>
 #include <string>
 
-#include "sdk/ads/AdConfig.h"
 #include "sdk/ads/BaseAdProvider.h"
 #include "sdk/core/BaseInitializer.h"
 #include "sdk/core/IAdManager.h"
@@ -15,8 +13,7 @@ namespace kiln {
 /// Advert manager module (key AdManager, after ConsentInitializer).
 class AdManager : public BaseInitializer, public IAdManager {
 public:
-  /// Resource path of the advert settings, and the folder of the provider templates.
-  std::string _configurationPath = "KilnConfigs/AdConfiguration";
+  /// Resource folder of the provider templates.
   std::string _providerFolder = "AdProviders";
 
   // The provider's remaining events, raised as the provider raises them.
@@ -55,13 +52,11 @@ public:
   void ToggleBanner(bool show);
   /// On: stored for every later start, and the banner goes. Off: for this session only.
   void ToggleNoAds(bool noAds);
-  void Dispose() {}
 
   BaseAdProvider* Provider() const { return _provider.get(); }
 
   static void reflect(dw::TypeBuilder& t) {
-    t.field("_configurationPath", &AdManager::_configurationPath)
-        .field("_providerFolder", &AdManager::_providerFolder);
+    t.field("_providerFolder", &AdManager::_providerFolder);
   }
 
 protected:
@@ -71,7 +66,6 @@ private:
   void RelayProviderEvents();
 
   bool _isInitialized = false;
-  std::shared_ptr<const AdConfig> _adConfiguration;
   bool _noAds = false;
   dw::Ref<BaseAdProvider> _provider;
   int _providerInitListener = 0;

@@ -33,10 +33,7 @@ public:
   dw::Event<ImpressionData> ImpressionSuccess;
 
   virtual void DestroyBanner() = 0;
-  virtual void FireInterstitialClosedEvent(bool success) = 0;
-  virtual void FireRewardedClosedEvent(bool success) = 0;
   virtual void Initialize() = 0;
-  virtual bool IsInitCompleted() = 0;
   virtual bool IsInterstitialAvailable() = 0;
   virtual bool IsRewardedAvailable() = 0;
   virtual void LoadBanner(const std::string& placement, float refreshInterval) = 0;

@@ -7,7 +7,6 @@
 namespace kiln {
 
 void AdjustAnalyticsProvider::Initialize() {
-  _eventCache.clear();
   _attribConfiguration = dw::Resources::load<AdjustAttribConfiguration>(_attribConfigurationPath);
   if (!_attribConfiguration)
     dw::logError("[Adjust] No attribution configuration at \"" + _attribConfigurationPath +
@@ -21,24 +20,19 @@ void AdjustAnalyticsProvider::Initialize() {
 dw::Routine AdjustAnalyticsProvider::ReadinessRoutine() {
   while (!KilnCore::Instance() || !KilnCore::Instance()->IsModuleFinalized(KilnModuleKey::AppsFlyerWrapper))
     co_await dw::waitNextFrame();
-  _isInitialized = true;
-  Initialized.invoke();
-  dw::logInfo("Adjust is ready. Cached Events: " + std::to_string(_eventCache.size()));
-  const auto cached = std::move(_eventCache);
-  _eventCache.clear();
-  for (const auto& evnt : cached) LogEvent(evnt);
+  MarkReady("Adjust is ready");
 }
 
 void AdjustAnalyticsProvider::LogEvent(const KilnAnalyticsEvent& evnt) {
-  const auto it = _adjustEventMap.find(evnt.EventId);
-  if (it == _adjustEventMap.end()) {
+  if (!_adjustEventMap.count(evnt.EventId)) {
     dw::logInfo("[Adjust] Can not find event. Id: " + evnt.EventId);
     return;
   }
-  if (!_isInitialized) {
-    _eventCache.push_back(evnt);
-    return;
-  }
+  BaseAnalyticsProvider::LogEvent(evnt);
+}
+
+void AdjustAnalyticsProvider::Send(const KilnAnalyticsEvent& evnt) {
+  const auto it = _adjustEventMap.find(evnt.EventId);
   dw::logInfo("[Adjust] Found event. Id: " + evnt.EventId + ", token: " + dw::maskSecret(it->second));
   engine().service<dw::VendorServices>().adjust().trackEvent(it->second);
 }

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/core/Routine.h"
 #include "sdk/analytics/BaseAnalyticsProvider.h"
@@ -21,20 +20,21 @@ public:
   std::string _attribConfigurationPath = "KilnConfigs/AdjustAttribConfiguration";
 
   void Initialize() override;
-  bool IsInitCompleted() const override { return _isInitialized; }
+  /// Drops unmapped ids at once, even before the service is ready.
   void LogEvent(const KilnAnalyticsEvent& evnt) override;
 
   static void reflect(dw::TypeBuilder& t) {
     t.field("_attribConfigurationPath", &AdjustAnalyticsProvider::_attribConfigurationPath);
   }
 
+protected:
+  void Send(const KilnAnalyticsEvent& evnt) override;
+
 private:
   dw::Routine ReadinessRoutine();
 
   std::shared_ptr<const AdjustAttribConfiguration> _attribConfiguration;
-  bool _isInitialized = false;
   std::map<std::string, std::string> _adjustEventMap;
-  std::vector<KilnAnalyticsEvent> _eventCache;
 };
 
 }  // namespace kiln

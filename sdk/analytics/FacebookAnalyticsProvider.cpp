@@ -1,34 +1,28 @@
 #include "sdk/analytics/FacebookAnalyticsProvider.h"
 
-#include "platform/log/Log.h"
 #include "platform/vendors/VendorServices.h"
+#include "sdk/core/KilnCore.h"
 
 namespace kiln {
 
-void FacebookAnalyticsProvider::Initialize() {
-  _eventCache.clear();
-  startRoutine(ReadinessRoutine());
-}
+void FacebookAnalyticsProvider::Initialize() { startRoutine(ReadinessRoutine()); }
 
-bool FacebookAnalyticsProvider::IsInitCompleted() const {
-  return engine().service<dw::VendorServices>().facebook().isInitialized();
-}
-
+// The service's flag turns true in the input phase; events logged later in that frame are cached
+// until this routine replays the older ones first.
 dw::Routine FacebookAnalyticsProvider::ReadinessRoutine() {
-  while (!IsInitCompleted()) co_await dw::waitNextFrame();
-  _isInitialized = true;
-  Initialized.invoke();
-  dw::logInfo("Facebook Analytics ready. Cached Events: " + std::to_string(_eventCache.size()));
-  const auto cached = std::move(_eventCache);
-  _eventCache.clear();
-  for (const auto& evnt : cached) LogEvent(evnt);
+  dw::Facebook& facebook = engine().service<dw::VendorServices>().facebook();
+  while (!facebook.isInitialized()) {
+    // The start-up module has finished without the service: it will not come up.
+    if (KilnCore::Instance() && KilnCore::Instance()->IsModuleFinalized(KilnModuleKey::FacebookWrapper)) {
+      MarkFailed("Facebook Analytics");
+      co_return;
+    }
+    co_await dw::waitNextFrame();
+  }
+  MarkReady("Facebook Analytics ready");
 }
 
-void FacebookAnalyticsProvider::LogEvent(const KilnAnalyticsEvent& evnt) {
-  if (!IsInitCompleted()) {
-    _eventCache.push_back(evnt);
-    return;
-  }
+void FacebookAnalyticsProvider::Send(const KilnAnalyticsEvent& evnt) {
   std::optional<std::map<std::string, dw::FacebookValue>> parameters;
   if (evnt.Parameters) {
     parameters.emplace();

@@ -17,7 +17,6 @@ std::string underscored(std::string text) {
 }  // namespace
 
 void FirebaseAnalyticsProvider::Initialize() {
-  _eventCache.clear();
   dw::logInfo("[PROVIDER] Firebase Init Started");
   startRoutine(ReadinessRoutine());
 }
@@ -31,19 +30,10 @@ dw::Routine FirebaseAnalyticsProvider::ReadinessRoutine() {
   firebase.setUserId(engine().service<dw::DeviceInfo>().uniqueIdentifier());
   _reachabilityListener = KilnCore::Instance()->NetworkReachabilityChanged.addListener(
       [this](dw::ReachabilityState state) { OnReachabilityChanged(state); });
-  _isInitalized = true;
-  Initialized.invoke();
-  dw::logInfo("Firebase Analytics ready. Cached Events: " + std::to_string(_eventCache.size()));
-  const auto cached = std::move(_eventCache);
-  _eventCache.clear();
-  for (const auto& evnt : cached) LogEvent(evnt);
+  MarkReady("Firebase Analytics ready");
 }
 
-void FirebaseAnalyticsProvider::LogEvent(const KilnAnalyticsEvent& evnt) {
-  if (!_isInitalized) {
-    _eventCache.push_back(evnt);
-    return;
-  }
+void FirebaseAnalyticsProvider::Send(const KilnAnalyticsEvent& evnt) {
   dw::FirebaseAnalytics& firebase = engine().service<dw::VendorServices>().firebaseAnalytics();
   const std::string name = underscored(evnt.EventId);
   if (!evnt.Parameters) {

@@ -12,7 +12,7 @@ void FirebaseInitializer::InitStep() {
     if (!self) return;
     if (status != dw::FirebaseDependencyStatus::Available) {
       dw::logError(std::string("Could not resolve all Firebase dependencies: ") +
-                   dw::firebaseDependencyStatusName(status));
+                   dw::enumName(status, "UnavailableOther"));
     } else {
       app.defaultInstance();
       dw::logInfo(std::string("[KILN][FIR] Firebase Initialized! Crashlytics: ") +

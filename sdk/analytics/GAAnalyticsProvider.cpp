@@ -6,10 +6,7 @@
 
 namespace kiln {
 
-void GAAnalyticsProvider::Initialize() {
-  _isInitialized = true;
-  Initialized.invoke();
-}
+void GAAnalyticsProvider::Initialize() { MarkReady(""); }
 
 std::string GAAnalyticsProvider::DesignEventId(const KilnAnalyticsEvent& evnt) {
   std::string id = evnt.EventId;
@@ -23,7 +20,7 @@ std::string GAAnalyticsProvider::DesignEventId(const KilnAnalyticsEvent& evnt) {
   return id;
 }
 
-void GAAnalyticsProvider::LogEvent(const KilnAnalyticsEvent& evnt) {
+void GAAnalyticsProvider::Send(const KilnAnalyticsEvent& evnt) {
   engine().service<dw::VendorServices>().gameAnalytics().newDesignEvent(DesignEventId(evnt));
 }
 

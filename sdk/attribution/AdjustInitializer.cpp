@@ -65,7 +65,7 @@ dw::Routine AdjustInitializer::ConsentWaitRoutine() {
     config.setAppSecret(settings.SecretId(), settings.Info1(), settings.Info2(), settings.Info3(),
                         settings.Info4());
   }
-  const char* levelName = dwEnumNames(settings.LogLevel())[size_t(settings.LogLevel())];
+  const char* levelName = dw::enumName(settings.LogLevel(), "Unknown");
   config.logLevel = levelName;
   config.sceneObjectName = kServiceObjectName;
   config.attributionChanged = &AdjustInitializer::OnAttributionChanged;
@@ -109,7 +109,7 @@ void AdjustInitializer::OnImpression(const ImpressionData& impression) {
   revenue.adRevenueUnit = impression.adunit;
   revenue.adRevenuePlacement = impression.placement;
   dw::logInfo(std::string("[Adjust] Ad Impression Success.Source: ") +
-              dwEnumNames(impression.source)[size_t(impression.source)] + "\n" +
+              dw::enumName(impression.source, "Unknown") + "\n" +
               "Revenue: " + revenueText(impression.revenue) + "\n" + "Network: " + impression.network + "\n" +
               "AdUnit: " + dw::maskSecret(impression.adunit) + "\n" + "Placement: " + impression.placement +
               "\n");

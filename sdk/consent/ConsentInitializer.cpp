@@ -32,7 +32,6 @@ void ConsentInitializer::InitStep() {
     FinishIncompatible();
     return;
   }
-  if (_prePermissionPopup) engine().destroy(&_prePermissionPopup->gameObject());
 
   dw::Store& store = engine().store();
   const int accepted = store.getInt(kAcceptedKey, 0);
@@ -92,20 +91,14 @@ dw::Routine ConsentInitializer::OpenPopupAfterDelay() {
   engine().time().timeScale = 0;
   dw::Engine* engine = &this->engine();
   auto self = dw::Ref<ConsentInitializer>(this);
-  _prePermissionPopup->Open(
-      0.25f,
-      [self, engine, timeScale] {
-        dw::logInfo("[CONSENT] OPT-OUT");
-        engine->store().setInt(kAcceptedKey, 0);
-        if (self) self->FinishIncompatible();
-        engine->time().timeScale = timeScale;
-      },
-      [self, engine, timeScale] {
-        engine->time().timeScale = timeScale;
-        dw::logInfo("[CONSENT] OPT-IN");
-        engine->store().setInt(kAcceptedKey, 1);
-        if (self) self->FinishIncompatible();
-      });
+  // Either answer: the game runs again, the answer is stored, and consent is final.
+  const auto answer = [self, engine, timeScale](bool accepted) {
+    engine->time().timeScale = timeScale;
+    dw::logInfo(accepted ? "[CONSENT] OPT-IN" : "[CONSENT] OPT-OUT");
+    engine->store().setInt(kAcceptedKey, accepted ? 1 : 0);
+    if (self) self->FinishIncompatible();
+  };
+  _prePermissionPopup->Open(0.25f, [answer] { answer(false); }, [answer] { answer(true); });
 }
 
 void ConsentInitializer::FinishIncompatible() {

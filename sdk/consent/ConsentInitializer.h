@@ -25,7 +25,6 @@ public:
   void Initialize() override {}
   bool IsInitalized() const override { return _preInit; }
   ATTResponseStatus ATTStatus() const override { return _attStatus; }
-  void Dispose() {}
 
   /// The open popup, or null.
   PrePermissionPopup* Popup() const { return _prePermissionPopup.get(); }

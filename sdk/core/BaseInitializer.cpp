@@ -2,10 +2,7 @@
 
 namespace kiln {
 
-const char* moduleKeyName(KilnModuleKey key) {
-  const auto names = dwEnumNames(key);
-  return size_t(key) < names.size() ? names[size_t(key)] : "Custom";
-}
+const char* moduleKeyName(KilnModuleKey key) { return dw::enumName(key, "Custom"); }
 
 bool BaseInitializer::StartInit() {
   if (_status != InitStatus::NotStarted) return false;

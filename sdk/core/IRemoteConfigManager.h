@@ -21,7 +21,6 @@ public:
   virtual RemoteConfigMode GetMode() const = 0;
   virtual void SetMode(RemoteConfigMode mode) = 0;
   virtual bool HasKey(const std::string& key) const = 0;
-  virtual void Dispose() {}
 };
 
 }  // namespace kiln

@@ -1,5 +1,7 @@
 #include "sdk/core/KilnCore.h"
 
+#include <algorithm>
+
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -68,8 +70,8 @@ IRemoteConfigManager& KilnCore::RemoteConfigManager() {
 }
 
 bool KilnCore::IsModuleFinalized(KilnModuleKey key) const {
-  std::lock_guard lock(_finalizedLock);
-  return _finalizedInitializers.count(key) > 0;
+  const auto it = _activeInitializers.find(key);
+  return it != _activeInitializers.end() && it->second && it->second->Finalized();
 }
 
 dw::SystemClock& KilnCore::Clock() const { return engine().service<dw::SystemClock>(); }
@@ -95,7 +97,6 @@ void KilnCore::awake() {
         "[KILN][CORE] No app configuration is found in the project. Please create one under the path "
         "\"Resources/KilnConfigs\" with the default name.");
 
-  _finalizedInitializers.clear();
   GatherInitializers();
   RegisterManagers();
   for (IManager* manager : _activeManagers) manager->Initialize();
@@ -168,8 +169,7 @@ void KilnCore::RegisterManagers() {
 
 // --- the module graph ---
 
-bool KilnCore::CheckAndTriggerInitializers() {
-  std::lock_guard lock(_initializationMapLock);
+void KilnCore::CheckAndTriggerInitializers() {
   // By index: a module finishing inside StartInit runs a nested pass over the same entries.
   for (size_t i = 0; i < _initializationMap.size(); ++i) {
     const KilnModuleKey key = _initializationMap[i].first;
@@ -186,7 +186,6 @@ bool KilnCore::CheckAndTriggerInitializers() {
         module->ModuleInitialized.addListener([this](BaseInitializer* finished) { OnModuleInitialized(finished); });
     module->StartInit();
   }
-  return true;
 }
 
 void KilnCore::OnModuleInitialized(BaseInitializer* module) {
@@ -196,15 +195,10 @@ void KilnCore::OnModuleInitialized(BaseInitializer* module) {
     _completionListeners.erase(it);
   }
   dw::logInfo(std::string("[KILN] Finalized initialization for ") + moduleKeyName(key));
-  size_t finalizedCount = 0;
-  {
-    std::lock_guard lock(_finalizedLock);
-    _finalizedInitializers.insert(key);
-    finalizedCount = _finalizedInitializers.size();
-  }
+  const auto finalizedCount = size_t(std::count_if(_initializationMap.begin(), _initializationMap.end(),
+                                                    [this](const auto& e) { return IsModuleFinalized(e.first); }));
   ModuleInitialized.invoke(key);
 
-  std::lock_guard lock(_initializationMapLock);
   for (auto& [entryKey, remaining] : _initializationMap) std::erase(remaining, key);
   if (finalizedCount == _initializationMap.size())
     dw::logInfo("[KILN] All modules are initialized. Module Count: " + std::to_string(finalizedCount));

@@ -4,8 +4,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,7 +75,7 @@ private:
   void SetSessionCount(int count);
   void GatherInitializers();
   void RegisterManagers();
-  bool CheckAndTriggerInitializers();
+  void CheckAndTriggerInitializers();
   void OnModuleInitialized(BaseInitializer* module);
   void AnnounceExperiment();
   void ReportSessionStart();
@@ -95,13 +93,10 @@ private:
   bool _connectionCheckStarted = false;
   std::map<KilnModuleKey, dw::Ref<BaseInitializer>> _activeInitializers;
   std::vector<std::pair<KilnModuleKey, std::vector<KilnModuleKey>>> _initializationMap;
-  std::set<KilnModuleKey> _finalizedInitializers;
   std::map<KilnModuleKey, int> _completionListeners;
   std::vector<IManager*> _activeManagers;
   std::vector<std::unique_ptr<IManager>> _fallbacks;
   std::shared_ptr<const KilnAppConfiguration> _appConfiguration;
-  mutable std::recursive_mutex _initializationMapLock;
-  mutable std::recursive_mutex _finalizedLock;
 
   dw::SystemClock::TimePoint _sessionStartTime{};
   bool _isFirstSession = false;

@@ -15,11 +15,6 @@ namespace kiln {
 namespace {
 constexpr const char* kLastFetchKey = "kiln-last-config-fetch";
 
-const char* variableTypeName(RemoteVariableType type) {
-  const auto names = dwEnumNames(type);
-  return size_t(type) < names.size() ? names[size_t(type)] : "String";
-}
-
 bool sandbox() {
   const KilnAppConfiguration* config = KilnCore::Configuration();
   return config && config->GetEnvironment() == Environment::Sandbox;
@@ -46,8 +41,8 @@ void RemoteConfigManager::Initialize() {
       _localVariables.emplace(v.Key, std::move(parsed));
       _defaults[v.Key] = v.StringValue;
     } catch (const std::invalid_argument&) {
-      dw::logError("[KILN][REMOTE] Could not parse '" + v.Key + "' value into " + variableTypeName(v.Type) + ". Value: '" +
-                   v.StringValue + "'");
+      dw::logError("[KILN][REMOTE] Could not parse '" + v.Key + "' value into " + dw::enumName(v.Type, "String") +
+                   ". Value: '" + v.StringValue + "'");
     }
   }
   dw::logInfo("[KILN][REMOTE] Setting default values.");
@@ -58,8 +53,8 @@ void RemoteConfigManager::InitStep() {
   if (!_firInstance) dw::logWarning("[KILN][REMOTE] No Firebase configuration found in project. Can't start Firebase.");
   dw::logInfo("[KILN][REMOTE] Fetching remote tasks.");
   if (!_firInstance) {
-    Finish();
     _mode = RemoteConfigMode::Local;
+    Finish();
     return;
   }
   const bool isSandbox = sandbox();
@@ -74,18 +69,21 @@ void RemoteConfigManager::InitStep() {
 }
 
 void RemoteConfigManager::OnFetched(const dw::TaskResult& fetch) {
+  // Read before this fetch's time replaces it.
+  const std::optional<int64_t> lastFetch = parseInt64(engine().store().getString(kLastFetchKey, ""));
   if (fetch.completed) {
     const auto now = engine().service<dw::SystemClock>().nowUtc();
     engine().store().setString(kLastFetchKey, std::to_string(encodeLocal(now)));
   } else {
     dw::logError("[KILN][REMOTE] Fetch task faulted with: " + fetch.error);
   }
-  _firInstance->activate([self = dw::Ref<RemoteConfigManager>(this), fetched = fetch.completed](const dw::TaskResult& activation) {
+  _firInstance->activate([self = dw::Ref<RemoteConfigManager>(this), fetched = fetch.completed,
+                          lastFetch](const dw::TaskResult& activation) {
     if (!self) return;
     if (activation.completed) {
       self->_mode = RemoteConfigMode::Remote;
       self->FillKeys();
-      if (fetched) self->OnFetchSuccess();
+      if (fetched) self->OnFetchSuccess(lastFetch);
       else dw::logInfo("[KILN][REMOTE] Failed to fetch new configs, but activated the most up to date values");
     } else if (fetched) {
       dw::logError("[KILN][REMOTE] Activate task faulted with: " + activation.error);
@@ -99,21 +97,19 @@ void RemoteConfigManager::FillKeys() {
   _firKeys = std::set<std::string>(keys.begin(), keys.end());
 }
 
-void RemoteConfigManager::OnFetchSuccess() {
+void RemoteConfigManager::OnFetchSuccess(std::optional<int64_t> lastFetch) {
   dw::FirebaseAnalytics& analytics = engine().service<dw::VendorServices>().firebaseAnalytics();
-  const auto stored = parseInt64(engine().store().getString(kLastFetchKey, ""));
-  if (stored) {
+  if (lastFetch) {
     const auto now = engine().service<dw::SystemClock>().nowUtc();
-    const auto days = std::chrono::duration_cast<std::chrono::days>(now - decodeDate(*stored)).count();
+    const auto days = std::chrono::duration_cast<std::chrono::days>(now - decodeDate(*lastFetch)).count();
     analytics.setUserProperty("last_rc_fetch", std::to_string(days));
     dw::logInfo("[KILN][REMOTE] Set Firebase user property for Remote Config Fetch with: " + std::to_string(days));
   } else {
     analytics.setUserProperty("last_rc_fetch", "never");
     dw::logInfo("[KILN][REMOTE] Set Firebase user property for Remote Config Fetch with: never");
   }
-  IRemoteConfigManager& remote = KilnCore::RemoteConfigManager();
-  const std::string name = remote.GetString("FIRName", "");
-  const std::string variant = remote.GetString("FIRVariant", "");
+  const std::string name = GetString("FIRName", "");
+  const std::string variant = GetString("FIRVariant", "");
   if (name.empty()) return;
   analytics.setUserProperty("exp_name", name);
   analytics.setUserProperty("exp_variant", variant);

@@ -50,7 +50,8 @@ private:
   T Remote(const std::string& key, T defaultValue, const char* typeName, Read read);
   void OnFetched(const dw::TaskResult& fetch);
   void FillKeys();
-  void OnFetchSuccess();
+  /// `lastFetch`: the stored time of the previous successful fetch, if any.
+  void OnFetchSuccess(std::optional<int64_t> lastFetch);
   void Finish();
 
   std::map<std::string, RemoteVariable> _localVariables;

@@ -106,8 +106,7 @@ public:
 inline std::vector<std::string> received(dw::VendorJournal& journal, const std::string& service,
                                          const std::string& operation, const char* field = "name") {
   std::vector<std::string> out;
-  for (auto& e : journal.entries(service, operation))
-    if (e.rejected.empty()) out.push_back(e.args.value(field, ""));
+  for (auto& e : journal.accepted(service, operation)) out.push_back(e.args.value(field, ""));
   return out;
 }
 

@@ -124,6 +124,9 @@ TEST(AdDisplayFailure, ClosesWithFalseAndLoadsTheNextAdvert) {
   EXPECT_EQ(run.times("loadInterstitial").size(), 2u);
   EXPECT_EQ(run.times("loadRewardedAd").size(), 2u);
   EXPECT_EQ(run.max().screen(), nullptr);
+  // Nothing was shown, so nothing closed.
+  EXPECT_TRUE(run.firebase("InterstitialClose").empty());
+  EXPECT_TRUE(run.firebase("RewardedClose").empty());
 }
 
 struct PlacementCase {
@@ -259,9 +262,8 @@ TEST(AdLifeCycle, RewardedVideoThroughTheCoreLoadsShowsRewardsClosesAndReloads) 
   EXPECT_TRUE(result);
 
   std::vector<std::string> cycle;
-  for (auto& e : run.journal().entries())
-    if (e.service == "AppLovinMAX" && e.rejected.empty() &&
-        (e.args.value("format", "") == "REWARDED" || e.operation == "adReceivedReward"))
+  for (auto& e : run.journal().accepted("AppLovinMAX"))
+    if (e.args.value("format", "") == "REWARDED" || e.operation == "adReceivedReward")
       cycle.push_back(e.operation);
   EXPECT_EQ(cycle, (std::vector<std::string>{"loadRewardedAd", "adLoaded", "showRewardedAd", "adDisplayed",
                                              "adRevenuePaid", "adReceivedReward", "adHidden",

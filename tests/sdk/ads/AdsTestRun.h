@@ -59,15 +59,14 @@ public:
   /// Game times of the mediation sandbox's accepted `operation` calls.
   std::vector<double> times(const std::string& operation) {
     std::vector<double> out;
-    for (auto& e : journal().entries("AppLovinMAX", operation))
-      if (e.rejected.empty()) out.push_back(e.t);
+    for (auto& e : journal().accepted("AppLovinMAX", operation)) out.push_back(e.t);
     return out;
   }
   /// Parameters of the Firebase events named `name`, in order.
   std::vector<dw::Json> firebase(const std::string& name) {
     std::vector<dw::Json> out;
-    for (auto& e : journal().entries("FirebaseAnalytics", "logEvent"))
-      if (e.rejected.empty() && e.args.value("name", "") == name) out.push_back(e.args["parameters"]);
+    for (auto& e : journal().accepted("FirebaseAnalytics", "logEvent"))
+      if (e.args.value("name", "") == name) out.push_back(e.args["parameters"]);
     return out;
   }
   /// Steps until `done` holds, at most `realSeconds` of real time.

@@ -4,6 +4,7 @@
 
 #include "sdk/KilnTestWorld.h"
 #include "platform/store/Store.h"
+#include "platform/vendors/VendorServices.h"
 #include "sdk/analytics/GAAnalyticsProvider.h"
 
 namespace {
@@ -54,6 +55,51 @@ TEST(AnalyticsFanOut, EventsLoggedBeforeReadinessReachTheVendorAfterTheReadyLine
   // No cache: GameAnalytics was handed every event as it came (its service, not started in this graph,
   // refuses them).
   EXPECT_EQ(run.journal().entries("GameAnalytics", "newDesignEvent").size(), 6u);
+}
+
+// Logs one event from update() in the first frame the Facebook service reads as initialised.
+class ReadyFrameLogger : public dw::Component {
+public:
+  void update() override {
+    if (_done || !engine().service<dw::VendorServices>().facebook().isInitialized()) return;
+    _done = true;
+    kiln::KilnCore::AnalyticsManager().LogEvent("ready_frame");
+  }
+  static void reflect(dw::TypeBuilder&) {}
+
+private:
+  bool _done = false;
+};
+const bool kReadyFrameLogger = dw::TypeRegistry::add<ReadyFrameLogger>("ReadyFrameLogger");
+
+TEST(AnalyticsFanOut, EventOfTheFrameFacebookTurnsReadyComesAfterTheCachedOnes) {
+  writeAnalyticsGraph();
+  auto store = dw::makeMemoryStore();
+  KilnRun run(*store, "2026-12-23T10:00:00Z", R"({"facebook": {"initDelay": 0.5}})");
+  ASSERT_TRUE(run.loadCore("Test/Analytics"));
+  ASSERT_TRUE(run.world.loadScene(R"({"objects": [{"name": "L", "components": [{"component": "ReadyFrameLogger"}]}]})",
+                                  "ready-frame.json"));
+  run.world.runFor(1.5);
+  EXPECT_EQ(received(run.journal(), "Facebook", "logAppEvent"),
+            (std::vector<std::string>{"NewSession", "retention_0", "ready_frame"}));
+}
+
+TEST(AnalyticsFanOut, FacebookThatFailsToStartDropsItsEventsWithAWarning) {
+  writeAnalyticsGraph();
+  auto store = dw::makeMemoryStore();
+  KilnRun run(*store, "2026-12-23T10:00:00Z", R"({"facebook": {"initDelay": 0.5, "initSucceeds": false}})");
+  ASSERT_TRUE(run.loadCore("Test/Analytics"));
+  auto& analytics = kiln::KilnCore::AnalyticsManager();
+  analytics.LogEvent("early");
+  run.world.runFor(1);
+  EXPECT_TRUE(run.log().contains("Facebook Analytics failed to start; its events are dropped. Cached Events: 3"));
+  analytics.LogEvent("later");
+  run.world.runFor(1);
+  EXPECT_FALSE(run.log().contains("Facebook Analytics ready."));
+  EXPECT_TRUE(run.journal().entries("Facebook", "logAppEvent").empty());
+  // The other providers are not held back.
+  EXPECT_EQ(received(run.journal(), "FirebaseAnalytics", "logEvent"),
+            (std::vector<std::string>{"NewSession", "retention_0", "early", "later"}));
 }
 
 TEST(AnalyticsFanOut, FirebaseUserPropertiesFollowEnvironmentDeviceAndNetwork) {

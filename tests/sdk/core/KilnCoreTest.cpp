@@ -133,6 +133,26 @@ TEST(KilnCoreGraph, AModuleIsStartedOnlyOnce) {
   EXPECT_TRUE(m->Finalized());
 }
 
+TEST(KilnModuleKeyNames, NamesComeFromTheDeclaredListWithTheFallbackPastIt) {
+  const struct {
+    int value;
+    const char* name;
+    int fromName;  // the value the name reads back as
+  } cases[] = {{0, "Custom", 0}, {4, "RemoteConfigManager", 4}, {5, "Reserved", 5},
+               {9, "GameAnalyticsWrapper", 9}, {10, "Custom", 0}, {-1, "Custom", 0}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_STREQ(kiln::moduleKeyName(KilnModuleKey(c.value)), c.name);
+    KilnModuleKey back = KilnModuleKey::AdManager;
+    EXPECT_TRUE(dw::enumFromName(c.name, back));
+    EXPECT_EQ(int(back), c.fromName);
+  }
+  KilnModuleKey untouched = KilnModuleKey::AdManager;
+  EXPECT_FALSE(dw::enumFromName("Nothing", untouched));
+  EXPECT_FALSE(dw::enumFromName("", untouched));
+  EXPECT_EQ(untouched, KilnModuleKey::AdManager);
+}
+
 TEST(KilnCore, ASecondCoreRemovesItselfAndTheFirstKeepsServing) {
   auto store = dw::makeMemoryStore();
   KilnRun run(*store, "2026-12-23T10:00:00Z");

@@ -48,8 +48,44 @@ TEST(RemoteConfig, LocalValuesServeFromTheFirstFrameAndFetchedOnesAfterActivatio
   EXPECT_EQ(remote().GetInt("IntIntervalAfterThresholdLevel", -1), 0);  // known to the service as a default
   EXPECT_TRUE(remote().HasKey("Greeting"));
   EXPECT_FALSE(remote().HasKey("Nothing"));
-  EXPECT_TRUE(run.log().contains("[KILN][REMOTE] Set Firebase user property for Remote Config Fetch with: 0"));
+  EXPECT_TRUE(run.log().contains("[KILN][REMOTE] Set Firebase user property for Remote Config Fetch with: never"));
   EXPECT_EQ(store->getString("kiln-last-config-fetch").front(), '-');  // a local time: bit 63 set
+}
+
+TEST(RemoteConfig, LastFetchPropertyCountsDaysSinceThePreviousSuccessfulFetch) {
+  const auto folder = writeGraph("LastFetch", "KilnConfigs/RemoteConfiguration");
+  auto store = dw::makeMemoryStore();
+  const struct {
+    const char* utc;
+    bool fetchFails;
+    const char* property;  // null: not set in this launch
+  } launches[] = {{"2026-12-23T10:00:00Z", false, "never"},
+                  {"2026-12-24T09:00:00Z", true, nullptr},  // a failed fetch keeps the earlier time
+                  {"2026-12-26T11:00:00Z", false, "3"},
+                  {"2026-12-26T12:00:00Z", false, "0"}};
+  for (auto& l : launches) {
+    SCOPED_TRACE(l.utc);
+    KilnRun run(*store, l.utc, vendorsWith("{}", l.fetchFails ? R"(, "fetchFails": true)" : ""));
+    ASSERT_TRUE(run.loadCore(folder));
+    run.world.runFor(1);
+    std::vector<std::string> set;
+    for (auto& e : run.journal().accepted("FirebaseAnalytics", "setUserProperty"))
+      if (e.args["name"] == "last_rc_fetch") set.push_back(e.args["value"]);
+    EXPECT_EQ(set, l.property ? std::vector<std::string>{l.property} : std::vector<std::string>{});
+  }
+}
+
+TEST(RemoteConfig, ModuleWithoutTheServiceIsInLocalModeWhenItAnnouncesItself) {
+  const auto folder = writeGraph("LocalOnInit", "Test/Remote/NoSuchAssetOnInit");
+  auto store = dw::makeMemoryStore();
+  KilnRun run(*store, "2026-12-23T10:00:00Z",
+              R"({"firebase": {"dependencyDelay": 0}, "remoteConfig": {"configured": false}})");
+  ASSERT_TRUE(run.loadCore(folder));
+  ASSERT_EQ(remote().GetMode(), RemoteConfigMode::DefaultParameter);  // no local asset
+  std::vector<RemoteConfigMode> seen;
+  remote().Initialized.addListener([&] { seen.push_back(remote().GetMode()); });
+  run.world.stepFrames(2);
+  EXPECT_EQ(seen, std::vector<RemoteConfigMode>{RemoteConfigMode::Local});
 }
 
 TEST(RemoteConfig, EachModeConsultsItsLayers) {
