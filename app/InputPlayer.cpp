@@ -80,8 +80,7 @@ void InputPlayer::click(const InputAction& a) {
 }
 
 Component& InputPlayer::findComponent(const InputAction& a, GameObject& object, const std::string& type) const {
-  for (auto& c : object.components())
-    if (c->typeName() == type) return *c;
+  if (Component* c = object.getComponent(type)) return *c;
   throw ActionError(script_.where(a) + ": object '" + object.path() + "' has no component '" + type + "'");
 }
 

@@ -39,21 +39,10 @@ constexpr glm::vec3 kPowerUpOffset{0.0f, 0.75f, 0.0f};
 constexpr glm::vec3 kPickaxeCloseUp{0.0f, 6.0f, 5.0f};
 constexpr float kAdvertChestTextSeconds = 3;
 
-/// The component of the type registered as `typeName` on `object`, or null. Breakables, doors,
-/// chests and crates are reached by their registered names and operations.
-Component* componentNamed(GameObject& object, const char* typeName) {
-  for (auto& component : object.components())
-    if (component->typeName() == typeName) return component.get();
-  return nullptr;
-}
-
 /// A bool field of a component reached by name; false when it has none.
 bool boolField(const Component& component, const char* field) {
-  const TypeInfo* info = TypeRegistry::instance().find(std::type_index(typeid(component)));
-  const FieldInfo* f = info ? info->findField(field) : nullptr;
-  if (!f) return false;
-  const Json value = f->write(&component);
-  return value.is_boolean() && value.get<bool>();
+  const std::optional<Json> value = readField(component, field);
+  return value && value->is_boolean() && value->get<bool>();
 }
 
 void callNamed(Component& target, const char* operation, OpArg arg = {}) {
@@ -144,7 +133,8 @@ void Player::showTool(bool pickaxeInHand) {
 void Player::Hit() {
   PhysicsWorld& physics = engine().service<PhysicsWorld>();
   const glm::vec3 at = transform().position();
-  // Each scan in turn; the first that finds anything takes the whole blow.
+  // Each scan in turn; the first that finds anything takes the whole blow. Breakables, doors,
+  // chests and crates are reached by their registered type names and operations.
   auto scan = [&](LayerMask mask) {
     std::vector<Ref<Collider>> found;
     for (Collider* c : physics.overlapSphere(at, kHitRadius, mask)) found.emplace_back(c);
@@ -165,18 +155,18 @@ void Player::Hit() {
     });
   } else if (auto found = scan(maskBreakables); !found.empty()) {
     each(found, [](GameObject& o) {
-      if (Component* breakable = componentNamed(o, "Breakable"))
+      if (Component* breakable = o.getComponent("Breakable"))
         callNamed(*breakable, boolField(*breakable, "is2To1") ? "Break2To1" : "Break1");
-      else if (Component* door = componentNamed(o, "DoorOnePiece")) callNamed(*door, "BreakLock");
-      else if (Component* door2 = componentNamed(o, "DoorTwoPiece")) callNamed(*door2, "BreakLock");
+      else if (Component* door = o.getComponent("DoorOnePiece")) callNamed(*door, "BreakLock");
+      else if (Component* door2 = o.getComponent("DoorTwoPiece")) callNamed(*door2, "BreakLock");
     });
   } else if (auto found = scan(maskChests); !found.empty()) {
     each(found, [this](GameObject& o) {
-      if (Component* chest = componentNamed(o, "Chest")) callNamed(*chest, "interact", Ref<GameObject>(&gameObject()));
+      if (Component* chest = o.getComponent("Chest")) callNamed(*chest, "interact", Ref<GameObject>(&gameObject()));
     });
   } else if (auto found = scan(maskCrates); !found.empty()) {
     each(found, [this](GameObject& o) {
-      if (Component* crate = componentNamed(o, "Crate")) callNamed(*crate, "interact", Ref<GameObject>(&gameObject()));
+      if (Component* crate = o.getComponent("Crate")) callNamed(*crate, "interact", Ref<GameObject>(&gameObject()));
     });
   }
 }

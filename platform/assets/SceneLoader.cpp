@@ -203,12 +203,7 @@ private:
           objectMembers[key] = value;
           continue;
         }
-        Component* component = nullptr;
-        for (auto& c : target->components())
-          if (c->typeName() == key) {
-            component = c.get();
-            break;
-          }
+        Component* component = target->getComponent(key);
         LoadContext::Scope atComponent(ctx_, "component " + key);
         if (!component) ctx_.fail("object has no component of this type to override");
         readFields(*component->typeInfo(), static_cast<void*>(component), value, ctx_);

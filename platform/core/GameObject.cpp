@@ -62,6 +62,12 @@ void GameObject::setSceneRecursive(Scene& scene) {
   for (auto& c : children_) c->setSceneRecursive(scene);
 }
 
+Component* GameObject::getComponent(std::string_view typeName) const {
+  for (auto& c : components_)
+    if (!c->destroyPending_ && c->typeName() == typeName) return c.get();
+  return nullptr;
+}
+
 int GameObject::siblingIndex() const {
   auto& list = parent_ ? parent_->children_ : scene_->roots_;
   for (size_t i = 0; i < list.size(); ++i)

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -62,6 +63,8 @@ public:
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
     return nullptr;
   }
+  /// The first component whose registered type name is `typeName`, or null.
+  Component* getComponent(std::string_view typeName) const;
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;

@@ -75,6 +75,13 @@ TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
   return ref;
 }
 
+std::optional<Json> readField(const Component& target, const std::string& field) {
+  const TypeInfo* type = target.typeInfo();
+  const FieldInfo* f = type ? type->findField(field) : nullptr;
+  if (!f) return std::nullopt;
+  return f->write(static_cast<const Component*>(&target));
+}
+
 bool callOperation(Component& target, const std::string& operation, OpArg arg, std::string* error) {
   const TypeInfo* type = target.typeInfo();
   const OperationInfo* op = type ? type->findOperation(operation) : nullptr;

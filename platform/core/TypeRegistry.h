@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -148,6 +149,9 @@ const TypeInfo& recordInfo() {
   [[maybe_unused]] static const bool DW_CONCAT(dwRegistered_, __LINE__) = ::dw::TypeRegistry::add<Type>(#Type)
 #define DW_REGISTER_COMPONENT_AS(Type, Name) \
   [[maybe_unused]] static const bool DW_CONCAT(dwRegistered_, __LINE__) = ::dw::TypeRegistry::add<Type>(Name)
+
+/// The value of a registered field by name, as scene data writes it; empty when the type has no such field.
+std::optional<Json> readField(const Component& target, const std::string& field);
 
 /// Calls a registered operation by name; returns false (and says why in `error`) when it cannot.
 bool callOperation(Component& target, const std::string& operation, OpArg arg, std::string* error = nullptr);
