@@ -85,8 +85,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(const glm::vec3& world) {
   const Transform* p = parent();
-  localPosition_ = p ? p->inverseTransformPoint(world) : world;
-  touch();
+  setLocalPosition(p ? p->inverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::rotation() const {
@@ -96,8 +95,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::setRotation(const glm::quat& world) {
   const Transform* p = parent();
-  localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
-  touch();
+  setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
 glm::vec3 Transform::lossyScale() const {

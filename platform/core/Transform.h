@@ -35,18 +35,11 @@ public:
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
-    touch();
-  }
+  void setLocalPosition(const glm::vec3& p) { assign(localPosition_, p); }
   void setLocalRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(q);
-    touch();
+    if (q != localRotation_) assign(localRotation_, glm::normalize(q));  // normalizing again may move the last bit
   }
-  void setLocalScale(const glm::vec3& s) {
-    localScale_ = s;
-    touch();
-  }
+  void setLocalScale(const glm::vec3& s) { assign(localScale_, s); }
   glm::vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
   void setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(eulerToQuat(degrees)); }
 
@@ -80,7 +73,8 @@ public:
 
   /// Changes to local values or to the parent stamp the transform with a new, process-wide unique
   /// number. The largest stamp along the parent chain changes whenever the world pose may have, so
-  /// caches of world state (physics) can skip what did not move.
+  /// caches of world state (physics) can skip what did not move. Writing the value a transform already holds
+  /// is no change.
   uint64_t changeStamp() const { return stamp_; }
   /// The newest stamp handed out; while it stays the same, no transform anywhere changed.
   static uint64_t latestChangeStamp() { return latestStamp_.load(std::memory_order_relaxed); }
@@ -88,6 +82,12 @@ public:
 private:
   friend class GameObject;
   void touch() { stamp_ = latestStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  template <class T>
+  void assign(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    touch();
+  }
 
   static inline std::atomic<uint64_t> latestStamp_{0};
   GameObject& owner_;

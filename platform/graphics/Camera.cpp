@@ -38,8 +38,16 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
 }
 
 glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, const glm::vec2& screenSize) const {
-  const glm::vec4 view = viewMatrix() * glm::vec4(world, 1.0f);
-  const glm::vec4 clip = projectionMatrix(screenSize.x / screenSize.y) * view;
+  return screenProjection(screenSize)(world);
+}
+
+ScreenProjection Camera::screenProjection(const glm::vec2& screenSize) const {
+  return {viewMatrix(), projectionMatrix(screenSize.x / screenSize.y), screenSize};
+}
+
+glm::vec3 ScreenProjection::operator()(const glm::vec3& world) const {
+  const glm::vec4 view = this->view * glm::vec4(world, 1.0f);
+  const glm::vec4 clip = projection * view;
   // A point at the camera's own depth has no pixel; keep it finite.
   const float w = std::abs(clip.w) < 1e-6f ? 1e-6f : clip.w;
   const glm::vec2 ndc = glm::vec2(clip) / w;

@@ -20,6 +20,14 @@ struct Ray {
   glm::vec3 at(float distance) const { return origin + direction * distance; }
 };
 
+/// A camera's mapping from world points to screen points, with its matrices worked out once.
+struct ScreenProjection {
+  glm::mat4 view{1.0f}, projection{1.0f};
+  glm::vec2 screenSize{1.0f};
+  /// As Camera::worldToScreenPoint.
+  glm::vec3 operator()(const glm::vec3& world) const;
+};
+
 /// What the renderer draws from; the one tagged "MainCamera" is the main camera.
 class Camera : public Component {
 public:
@@ -47,6 +55,8 @@ public:
   /// The pixel a world point lands on for a screen of this size; z is its distance in front of the
   /// camera (negative behind it).
   glm::vec3 worldToScreenPoint(const glm::vec3& world, const glm::vec2& screenSize) const;
+  /// The same mapping for many points of one frame.
+  ScreenProjection screenProjection(const glm::vec2& screenSize) const;
   /// The world point at a pixel and a distance `screen.z` in front of the camera.
   glm::vec3 screenToWorldPoint(const glm::vec3& screen, const glm::vec2& screenSize) const;
   /// The ray from the camera through a pixel.

@@ -65,6 +65,7 @@ std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerO
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   engine.service<Lighting>();
   engine.service<UiSystem>().setScreenSize(glm::vec2(p->window_->drawableSize()));
+  p->soundEffects_ = engine.store().getInt("sfx", 1) != 0;  // the menu shows it every frame while open
   if (options.useDevices) {
     AudioSystem& audio = engine.service<AudioSystem>();
     audio.useSdlBackend();
@@ -95,9 +96,8 @@ glm::vec2 DesktopPlayer::toWindow(glm::vec2 s) const {
   return glm::vec2(s.x - 0.5f, float(window_->drawableSize().y) - s.y - 0.5f) / scale;
 }
 
-bool DesktopPlayer::soundEffects() const { return engine_.store().getInt("sfx", 1) != 0; }
-
 void DesktopPlayer::setSoundEffects(bool on) {
+  soundEffects_ = on;
   engine_.store().setInt("sfx", on ? 1 : 0);
   engine_.service<AudioSystem>().setMuted(!on);
 }

@@ -58,7 +58,7 @@ public:
   void setPauseMenuOpen(bool open);
   /// The pause menu's sound switch: the store's "sfx" key and the audio mute, at once.
   void setSoundEffects(bool on);
-  bool soundEffects() const;
+  bool soundEffects() const { return soundEffects_; }
   void setOverlayVisible(bool visible) { overlay_ = visible; }
 
   /// The last frame's times, as measured.
@@ -91,6 +91,8 @@ private:
   std::int64_t fingerId_ = 0;
   bool fingerDown_ = false, mouseDown_ = false;
   bool paused_ = false, overlay_ = false, quit_ = false, minimized_ = false;
+  /// The stored sound switch, read once at opening and written through.
+  bool soundEffects_ = true;
   std::string screenshotPath_;
   bool screenshotSaved_ = false;
   FrameTimes times_, shownTimes_;

@@ -383,16 +383,17 @@ void SceneRenderer::drawBlobs() {
   ++stats_.drawCalls;
 }
 
-void SceneRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up) {
-  billboards_.clear();
+void SceneRenderer::particleBillboards(Engine& engine, std::vector<Billboard>& out) {
+  out.clear();
   for (ParticleSystem* system : engine.findObjectsOfType<ParticleSystem>()) {
     if (!system->enabled()) continue;
-    for (const Particle& p : system->particles()) {
-      Color c = p.color;
-      if (system->fadeOut && p.lifetime > 0) c.a *= std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
-      billboards_.push_back({{p.position, p.size}, rgba(c)});
-    }
+    // The system fades its particles' colours itself.
+    for (const Particle& p : system->particles()) out.push_back({{p.position, p.size}, rgba(p.color)});
   }
+}
+
+void SceneRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up) {
+  particleBillboards(engine, billboards_);
   stats_.particles = int(billboards_.size());
   if (billboards_.empty()) return;
   particleProgram_.use();

@@ -36,6 +36,14 @@ public:
   void render(Engine& engine, glm::ivec2 size, TextureCache& textures);
   const SceneDrawStats& stats() const { return stats_; }
 
+  /// Particle instance: position and size, then colour.
+  struct Billboard {
+    glm::vec4 positionSize;
+    glm::vec4 color;
+  };
+  /// Replaces `out` with the instances of every enabled particle system's particles, as drawn.
+  static void particleBillboards(Engine& engine, std::vector<Billboard>& out);
+
 private:
   /// An instance with its view depth, for ordering.
   struct Placed {
@@ -54,11 +62,6 @@ private:
   struct Blob {
     glm::vec4 centreRadius;
     float alpha;
-  };
-  /// Particle instance: position and size, then colour.
-  struct Billboard {
-    glm::vec4 positionSize;
-    glm::vec4 color;
   };
   void drawBlobs();
   void drawParticles(Engine& engine, const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up);

@@ -38,7 +38,7 @@ void TweenState::goTo(double position) {
   const bool endless = loops < 0 && loopLength > 0;
   if (!endless && run + kTimeSlack >= loopLength * loopCount()) {
     if (completed_) return;
-    render(loopType == LoopType::Yoyo && loopCount() % 2 == 0 ? 0.0f : 1.0f);
+    render(endProgress());
     fire(onUpdate);
     completed_ = true;
     if (!inSequence) killed_ = true;
@@ -70,7 +70,7 @@ void TweenState::complete() {
     fire(onStart);
   }
   if (!targetGone()) {
-    render(loopType == LoopType::Yoyo && loopCount() % 2 == 0 ? 0.0f : 1.0f);
+    render(endProgress());
     fire(onUpdate);
   }
   killed_ = true;

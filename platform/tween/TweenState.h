@@ -86,6 +86,8 @@ private:
   }
   static void call(const std::function<void()>& callback);
   int loopCount() const { return loops < 0 ? 1 : loops; }
+  /// Where the last loop ends: the start after an even number of yoyo loops, else the end.
+  float endProgress() const { return loopType == LoopType::Yoyo && loopCount() % 2 == 0 ? 0.0f : 1.0f; }
 
   Ref<Object> target_;
   bool hasTarget_ = false;

@@ -106,28 +106,60 @@ std::vector<glm::vec3> shakePoints(const glm::vec3& strength, float duration, in
   return points;
 }
 
+/// A value of a transform that tweens read and write.
 template <class T>
-Tween addOffsetTween(Transform& transform, std::function<T()> get, std::function<void(const T&)> set,
-                     std::vector<glm::vec3> points, float duration) {
-  auto state = std::make_shared<OffsetTween<T>>(std::move(get), std::move(set), points, duration);
-  state->setTarget(&transform.gameObject());
-  return tween::runner().add(std::move(state));
+struct Channel {
+  T (*get)(const Transform&);
+  void (*set)(Transform&, const T&);
+};
+
+const Channel<glm::vec3> kPosition{[](const Transform& t) { return t.position(); },
+                                   [](Transform& t, const glm::vec3& v) { t.setPosition(v); }};
+const Channel<glm::vec3> kLocalPosition{[](const Transform& t) { return t.localPosition(); },
+                                        [](Transform& t, const glm::vec3& v) { t.setLocalPosition(v); }};
+const Channel<glm::vec3> kLocalScale{[](const Transform& t) { return t.localScale(); },
+                                     [](Transform& t, const glm::vec3& v) { t.setLocalScale(v); }};
+const Channel<glm::quat> kRotation{[](const Transform& t) { return t.rotation(); },
+                                   [](Transform& t, const glm::quat& q) { t.setRotation(q); }};
+const Channel<glm::quat> kLocalRotation{[](const Transform& t) { return t.localRotation(); },
+                                        [](Transform& t, const glm::quat& q) { t.setLocalRotation(q); }};
+const Channel<glm::vec3> kEulerAngles{[](const Transform& t) { return t.eulerAngles(); },
+                                      [](Transform& t, const glm::vec3& v) { t.setEulerAngles(v); }};
+const Channel<glm::vec3> kLocalEulerAngles{[](const Transform& t) { return t.localEulerAngles(); },
+                                           [](Transform& t, const glm::vec3& v) { t.setLocalEulerAngles(v); }};
+
+template <class T>
+std::function<T()> getter(Transform& t, const Channel<T>& c) {
+  return [tr = &t, get = c.get] { return get(*tr); };
+}
+template <class T>
+std::function<void(const T&)> setter(Transform& t, const Channel<T>& c) {
+  return [tr = &t, set = c.set](const T& v) { set(*tr, v); };
 }
 
-Tween offsetLocalPosition(Transform& t, std::vector<glm::vec3> points, float duration) {
-  return addOffsetTween<glm::vec3>(
-      t, [tr = &t] { return tr->localPosition(); },
-      [tr = &t](const glm::vec3& p) { tr->setLocalPosition(p); }, std::move(points), duration);
+template <class T>
+Tween toChannel(Transform& t, const Channel<T>& c, const T& end, float duration) {
+  return tween::to<T>(&t.gameObject(), getter(t, c), setter(t, c), end, duration);
 }
-Tween offsetLocalRotation(Transform& t, std::vector<glm::vec3> points, float duration) {
-  return addOffsetTween<glm::quat>(
-      t, [tr = &t] { return tr->localRotation(); },
-      [tr = &t](const glm::quat& q) { tr->setLocalRotation(q); }, std::move(points), duration);
+
+/// One component of a vector channel, leaving the others free for other tweens.
+Tween toChannelAxis(Transform& t, const Channel<glm::vec3>& c, Axis axis, float end, float duration) {
+  const int i = int(axis);
+  return tween::to<float>(
+      &t.gameObject(), [tr = &t, c, i] { return c.get(*tr)[i]; },
+      [tr = &t, c, i](const float& v) {
+        glm::vec3 p = c.get(*tr);
+        p[i] = v;
+        c.set(*tr, p);
+      },
+      end, duration);
 }
-Tween offsetLocalScale(Transform& t, std::vector<glm::vec3> points, float duration) {
-  return addOffsetTween<glm::vec3>(
-      t, [tr = &t] { return tr->localScale(); }, [tr = &t](const glm::vec3& s) { tr->setLocalScale(s); },
-      std::move(points), duration);
+
+template <class T>
+Tween offsetChannel(Transform& t, const Channel<T>& c, const std::vector<glm::vec3>& points, float duration) {
+  auto state = std::make_shared<OffsetTween<T>>(getter(t, c), setter(t, c), points, duration);
+  state->setTarget(&t.gameObject());
+  return tween::runner().add(std::move(state));
 }
 
 }  // namespace
@@ -140,98 +172,65 @@ TweenRunner& runner() {
   return engine->service<TweenRunner>();
 }
 
-Tween move(Transform& t, const glm::vec3& end, float duration) {
-  return to<glm::vec3>(
-      &t.gameObject(), [tr = &t] { return tr->position(); },
-      [tr = &t](const glm::vec3& p) { tr->setPosition(p); }, end, duration);
-}
+Tween move(Transform& t, const glm::vec3& end, float duration) { return toChannel(t, kPosition, end, duration); }
 
 Tween moveLocal(Transform& t, const glm::vec3& end, float duration) {
-  return to<glm::vec3>(
-      &t.gameObject(), [tr = &t] { return tr->localPosition(); },
-      [tr = &t](const glm::vec3& p) { tr->setLocalPosition(p); }, end, duration);
+  return toChannel(t, kLocalPosition, end, duration);
 }
 
 Tween moveAxis(Transform& t, Axis axis, float end, float duration) {
-  const int i = int(axis);
-  return to<float>(
-      &t.gameObject(), [tr = &t, i] { return tr->position()[i]; },
-      [tr = &t, i](const float& v) {
-        glm::vec3 p = tr->position();
-        p[i] = v;
-        tr->setPosition(p);
-      },
-      end, duration);
+  return toChannelAxis(t, kPosition, axis, end, duration);
 }
 
 Tween moveLocalAxis(Transform& t, Axis axis, float end, float duration) {
-  const int i = int(axis);
-  return to<float>(
-      &t.gameObject(), [tr = &t, i] { return tr->localPosition()[i]; },
-      [tr = &t, i](const float& v) {
-        glm::vec3 p = tr->localPosition();
-        p[i] = v;
-        tr->setLocalPosition(p);
-      },
-      end, duration);
+  return toChannelAxis(t, kLocalPosition, axis, end, duration);
 }
 
-Tween scale(Transform& t, const glm::vec3& end, float duration) {
-  return to<glm::vec3>(
-      &t.gameObject(), [tr = &t] { return tr->localScale(); },
-      [tr = &t](const glm::vec3& s) { tr->setLocalScale(s); }, end, duration);
-}
+Tween scale(Transform& t, const glm::vec3& end, float duration) { return toChannel(t, kLocalScale, end, duration); }
 
 Tween scale(Transform& t, float end, float duration) { return scale(t, glm::vec3(end), duration); }
 
 Tween rotate(Transform& t, const glm::vec3& euler, float duration, RotateMode mode) {
-  if (mode == RotateMode::LongWay)
-    return to<glm::vec3>(
-        &t.gameObject(), [tr = &t] { return tr->eulerAngles(); },
-        [tr = &t](const glm::vec3& e) { tr->setEulerAngles(e); }, euler, duration);
-  return to<glm::quat>(
-      &t.gameObject(), [tr = &t] { return tr->rotation(); },
-      [tr = &t](const glm::quat& q) { tr->setRotation(q); }, eulerToQuat(euler), duration);
+  if (mode == RotateMode::LongWay) return toChannel(t, kEulerAngles, euler, duration);
+  return toChannel(t, kRotation, eulerToQuat(euler), duration);
 }
 
 Tween rotateLocal(Transform& t, const glm::vec3& euler, float duration, RotateMode mode) {
-  if (mode == RotateMode::LongWay)
-    return to<glm::vec3>(
-        &t.gameObject(), [tr = &t] { return tr->localEulerAngles(); },
-        [tr = &t](const glm::vec3& e) { tr->setLocalEulerAngles(e); }, euler, duration);
-  return to<glm::quat>(
-      &t.gameObject(), [tr = &t] { return tr->localRotation(); },
-      [tr = &t](const glm::quat& q) { tr->setLocalRotation(q); }, eulerToQuat(euler), duration);
+  if (mode == RotateMode::LongWay) return toChannel(t, kLocalEulerAngles, euler, duration);
+  return toChannel(t, kLocalRotation, eulerToQuat(euler), duration);
 }
 
 Tween punchPosition(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
-  return offsetLocalPosition(t, punchPoints(punch, duration, vibrato, elasticity), duration);
+  return offsetChannel(t, kLocalPosition, punchPoints(punch, duration, vibrato, elasticity), duration);
 }
 
 Tween punchRotation(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
-  return offsetLocalRotation(t, punchPoints(punch, duration, vibrato, elasticity), duration);
+  return offsetChannel(t, kLocalRotation, punchPoints(punch, duration, vibrato, elasticity), duration);
 }
 
 Tween punchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
-  return offsetLocalScale(t, punchPoints(punch, duration, vibrato, elasticity), duration);
+  return offsetChannel(t, kLocalScale, punchPoints(punch, duration, vibrato, elasticity), duration);
 }
 
 Tween shakePosition(Transform& t, float duration, const glm::vec3& strength, int vibrato, float randomness,
                     bool fadeOut) {
-  return offsetLocalPosition(
-      t, shakePoints(strength, duration, vibrato, randomness, fadeOut, runner().engine().random()), duration);
+  return offsetChannel(t, kLocalPosition,
+                       shakePoints(strength, duration, vibrato, randomness, fadeOut, runner().engine().random()),
+                       duration);
 }
 
 Tween shakeRotation(Transform& t, float duration, const glm::vec3& strength, int vibrato, float randomness,
                     bool fadeOut) {
-  return offsetLocalRotation(
-      t, shakePoints(strength, duration, vibrato, randomness, fadeOut, runner().engine().random()), duration);
+  return offsetChannel(t, kLocalRotation,
+                       shakePoints(strength, duration, vibrato, randomness, fadeOut, runner().engine().random()),
+                       duration);
 }
 
 Tween shakeScale(Transform& t, float duration, const glm::vec3& strength, int vibrato, float randomness,
                  bool fadeOut) {
-  return offsetLocalScale(
-      t, shakePoints(strength, duration, vibrato, randomness, fadeOut, runner().engine().random()), duration);
+  return offsetChannel(t, kLocalScale,
+                       shakePoints(strength, duration, vibrato, randomness, fadeOut, runner().engine().random()),
+                       duration);
 }
 
 Sequence sequence() { return runner().addSequence(); }

@@ -28,7 +28,6 @@ void LayoutGroup::placeChild(RectTransform& child, int axis, float offset, float
   child.sizeDelta[axis] = size;
   child.anchoredPosition[axis] =
       axis == 0 ? offset + child.pivot.x * size : -offset - (1.0f - child.pivot.y) * size;
-  child.syncTransform();
 }
 
 }  // namespace dw

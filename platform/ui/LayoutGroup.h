@@ -30,7 +30,8 @@ public:
   /// Runs once the object is first active: makes sure a rectangle exists.
   void awake() override;
 
-  /// Places the children now (the layout pass and LayoutRebuilder call it).
+  /// Places the children's rectangles now; the layout pass (LayoutRebuilder) calls it and then
+  /// writes each child's rectangle into its Transform.
   virtual void arrange() = 0;
   /// The size that fits the children without stretching them.
   virtual glm::vec2 preferredSize() const = 0;
@@ -39,7 +40,8 @@ protected:
   static void reflectLayoutGroup(TypeBuilder& t);
   /// The rectangles of the active children, in sibling order.
   std::vector<RectTransform*> layoutChildren() const;
-  /// Places `child` along one axis: `offset` from the group's left (x) or top (y) edge.
+  /// Places `child` along one axis: `offset` from the group's left (x) or top (y) edge. The
+  /// Transform follows when the layout pass syncs the child.
   static void placeChild(RectTransform& child, int axis, float offset, float size);
   RectTransform& ownRect() const;
 };

@@ -18,18 +18,19 @@ RectTransform* RectTransform::parentRect() const {
   return parent ? parent->getComponent<RectTransform>() : nullptr;
 }
 
+Rect RectTransform::anchorBox(const Rect& parent) const {
+  return {parent.min + anchorMin * parent.size(), parent.min + anchorMax * parent.size()};
+}
+
 glm::vec2 RectTransform::anchorReference(const Rect& parent) const {
-  const glm::vec2 lo = parent.min + anchorMin * parent.size();
-  const glm::vec2 hi = parent.min + anchorMax * parent.size();
-  return lo + (hi - lo) * pivot;
+  const Rect box = anchorBox(parent);
+  return box.min + box.size() * pivot;
 }
 
 Rect RectTransform::rectInParent() const {
   const RectTransform* p = parentRect();
   const Rect parent = p ? p->rect() : Rect{};
-  const glm::vec2 lo = parent.min + anchorMin * parent.size();
-  const glm::vec2 hi = parent.min + anchorMax * parent.size();
-  const glm::vec2 size = (hi - lo) + sizeDelta;
+  const glm::vec2 size = anchorBox(parent).size() + sizeDelta;
   const glm::vec2 pivotAt = anchorReference(parent) + anchoredPosition;
   return {pivotAt - pivot * size, pivotAt + (glm::vec2(1.0f) - pivot) * size};
 }

@@ -75,6 +75,8 @@ public:
 
 private:
   void adoptTransform();
+  /// The anchors' box inside the parent's rectangle.
+  Rect anchorBox(const Rect& parent) const;
   glm::vec2 anchorReference(const Rect& parent) const;
 
   bool written_ = false;

@@ -33,24 +33,37 @@ void UiSystem::onPhase(FramePhase phase) {
   if (phase == FramePhase::Render) layout();
 }
 
-std::optional<glm::vec2> UiSystem::toScreen(const Canvas& canvas, const glm::vec3& world) const {
-  if (!canvas.worldSpace()) return glm::vec2(world);
-  if (projector_) {
-    const auto projected = projector_(world);
-    return projected ? std::optional(glm::vec2(*projected)) : std::nullopt;
-  }
-  const Camera* camera = Camera::main(engine_);
-  if (!camera) return std::nullopt;
-  const glm::vec3 p = camera->worldToScreenPoint(world, screenSize_);
-  return p.z > camera->nearClip ? std::optional(glm::vec2(p)) : std::nullopt;
+UiSystem::Projector UiSystem::cameraProjector() const {
+  if (projector_) return projector_;
+  const Camera* camera = Camera::main(engine_);  // a walk over the scene
+  if (!camera) return [](const glm::vec3&) { return std::optional<glm::vec3>(); };
+  return [screen = camera->screenProjection(screenSize_), nearClip = camera->nearClip](const glm::vec3& world) {
+    const glm::vec3 p = screen(world);
+    return p.z > nearClip ? std::optional(p) : std::nullopt;
+  };
 }
 
-bool UiSystem::project(const Canvas& canvas, const std::array<glm::vec3, 4>& world,
+UiSystem::Projector UiSystem::worldProjector() const {
+  const auto world = [](const Canvas* c) { return c->renderMode == RenderMode::WorldSpace; };
+  return std::ranges::any_of(rootCanvases(), world) ? cameraProjector() : Projector();
+}
+
+std::optional<glm::vec2> UiSystem::toScreen(const Canvas& canvas, const glm::vec3& world) const {
+  if (!canvas.worldSpace()) return glm::vec2(world);
+  const auto projected = cameraProjector()(world);
+  return projected ? std::optional(glm::vec2(*projected)) : std::nullopt;
+}
+
+bool UiSystem::project(const Projector* world, const std::array<glm::vec3, 4>& corners,
                        std::array<glm::vec2, 4>& out) const {
   for (size_t i = 0; i < 4; ++i) {
-    const auto p = toScreen(canvas, world[i]);
+    if (!world) {
+      out[i] = glm::vec2(corners[i]);
+      continue;
+    }
+    const auto p = (*world)(corners[i]);
     if (!p) return false;
-    out[i] = *p;
+    out[i] = glm::vec2(*p);
   }
   return true;
 }
@@ -120,7 +133,7 @@ std::vector<UiSystem::Group> UiSystem::drawGroups() const {
   return groups;
 }
 
-void UiSystem::collectItems(GameObject& object, const Group& group, bool isRoot,
+void UiSystem::collectItems(GameObject& object, const Group& group, const Projector& world, bool isRoot,
                             std::vector<UiDrawItem>& out) const {
   if (!isRoot)
     if (auto* nested = object.getComponent<Canvas>(); nested && nested->enabled() && nested->overrideSorting) return;
@@ -139,29 +152,33 @@ void UiSystem::collectItems(GameObject& object, const Group& group, bool isRoot,
     const Rect filled = item.image ? item.image->filledRect() : drawn;
     item.worldCorners = rt.worldCorners(drawn);
     item.fillWorldCorners = rt.worldCorners(filled);
-    item.onScreen = project(*group.canvas, item.worldCorners, item.screenCorners) &&
-                    project(*group.canvas, item.fillWorldCorners, item.fillScreenCorners);
+    const Projector* toScreen = item.worldSpace ? &world : nullptr;
+    item.onScreen = project(toScreen, item.worldCorners, item.screenCorners) &&
+                    project(toScreen, item.fillWorldCorners, item.fillScreenCorners);
     if (item.onScreen && drawn.height() > 0)
       item.pixelsPerUnit = glm::length(item.screenCorners[1] - item.screenCorners[0]) / drawn.height();
     out.push_back(item);
   }
   for (auto& child : object.children())
-    if (child->activeInHierarchy()) collectItems(*child, group, false, out);
+    if (child->activeInHierarchy()) collectItems(*child, group, world, false, out);
 }
 
-std::vector<UiDrawItem> UiSystem::drawList() const {
+std::vector<UiDrawItem> UiSystem::drawList() const { return drawList(worldProjector()); }
+
+std::vector<UiDrawItem> UiSystem::drawList(const Projector& world) const {
   std::vector<UiDrawItem> items;
-  for (const Group& group : drawGroups()) collectItems(*group.root, group, true, items);
+  for (const Group& group : drawGroups()) collectItems(*group.root, group, world, true, items);
   return items;
 }
 
 Graphic* UiSystem::hitTest(const glm::vec2& screen) const {
-  const auto items = drawList();
+  const Projector world = worldProjector();
+  const auto items = drawList(world);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     Graphic* g = const_cast<Graphic*>(it->graphic);
     if (!g->raycastTarget || !CanvasGroup::blocksRaycastsFor(g->gameObject())) continue;
     std::array<glm::vec2, 4> quad;
-    if (!project(*it->canvas, g->rect().worldCorners(), quad)) continue;
+    if (!project(it->worldSpace ? &world : nullptr, g->rect().worldCorners(), quad)) continue;
     if (insideQuad(screen, quad)) return g;
   }
   return nullptr;

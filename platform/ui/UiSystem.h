@@ -100,8 +100,17 @@ private:
   };
   std::vector<Group> drawGroups() const;
   void collectGroups(GameObject& object, Canvas& owner, std::vector<Group>& out) const;
-  void collectItems(GameObject& object, const Group& group, bool isRoot, std::vector<UiDrawItem>& out) const;
-  bool project(const Canvas& canvas, const std::array<glm::vec3, 4>& world, std::array<glm::vec2, 4>& out) const;
+  /// How world-space canvases reach the screen: the projector, else the main camera as it is now.
+  /// Finding the camera walks the scene, so a pass works this out once.
+  Projector cameraProjector() const;
+  /// The same for one pass, empty when no canvas is world-space.
+  Projector worldProjector() const;
+  std::vector<UiDrawItem> drawList(const Projector& world) const;
+  void collectItems(GameObject& object, const Group& group, const Projector& world, bool isRoot,
+                    std::vector<UiDrawItem>& out) const;
+  /// Screen points of world corners, through `world` (null under a screen-space canvas, where world
+  /// units are pixels); false when one cannot be seen.
+  bool project(const Projector* world, const std::array<glm::vec3, 4>& corners, std::array<glm::vec2, 4>& out) const;
   void placeScreenCanvas(Canvas& canvas);
   static Button* buttonFor(Graphic* hit);
 

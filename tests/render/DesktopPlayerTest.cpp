@@ -216,6 +216,20 @@ TEST_F(PlayerInputTest, AHeldKeyAndADragSteerTheJoystick) {
   EXPECT_EQ(stick.direction(), glm::vec2(0));
 }
 
+TEST(DesktopPlayerTest, TheSoundSwitchStartsFromTheStoreAndWritesThrough) {
+  HeadlessWorld world;
+  world.store().setInt("sfx", 0);
+  std::unique_ptr<DesktopPlayer> player = openOffscreen(world.engine());
+  ASSERT_TRUE(player);
+  EXPECT_FALSE(player->soundEffects());
+  player->setSoundEffects(true);
+  EXPECT_TRUE(player->soundEffects());
+  EXPECT_EQ(world.store().getInt("sfx", -1), 1);
+  player->setSoundEffects(false);
+  EXPECT_FALSE(player->soundEffects());
+  EXPECT_EQ(world.store().getInt("sfx", -1), 0);
+}
+
 TEST_F(PlayerInputTest, EscapePausesTheGameAndTheSoundSwitchWritesTheStore) {
   ASSERT_TRUE(player);
   steps(1);

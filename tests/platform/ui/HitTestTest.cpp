@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiTesting.h"
+#include "platform/graphics/Camera.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace dw {
@@ -133,6 +136,38 @@ TEST(HitTest, WorldCanvasIsHitThroughTheProjector) {
   EXPECT_EQ(clicks, 1);
   u.ui().setProjector([](const glm::vec3&) { return std::optional<glm::vec3>(); });  // out of view
   EXPECT_FALSE(u.tap({790, 410}));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(HitTest, WorldCanvasWithoutAProjectorIsSeenThroughTheMainCamera) {
+  UiWorld u;
+  Camera* camera = u.scene().createObject("Eye").addComponent<Camera>();  // at the origin, looking along +z
+  GameObject& canvas = u.canvas("Sign");
+  canvas.getComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+  canvas.getComponent<RectTransform>()->sizeDelta = {200, 100};
+  canvas.transform().setPosition({0, 0, 10});
+  canvas.transform().setLocalScale(glm::vec3(0.01f));
+  int clicks = 0;
+  Button& button = u.button("Open", canvas, {0, 0}, {40, 40}, clicks);
+  u.layout();
+
+  const auto items = u.ui().drawList();
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_TRUE(items[0].onScreen);
+  const auto corners = button.getComponent<RectTransform>()->worldCorners();
+  for (size_t i = 0; i < 4; ++i) {
+    const glm::vec3 expected = camera->worldToScreenPoint(corners[i], u.ui().screenSize());
+    EXPECT_EQ(items[0].screenCorners[i], glm::vec2(expected)) << "corner " << i;
+  }
+  // 0.4 world units wide at a distance of 10, seen with a 60 degree field over 720 pixels.
+  const float halfWidth = 0.2f / (10 * std::tan(glm::radians(30.0f))) * 360;
+  EXPECT_TRUE(u.tap({640 + halfWidth - 2, 360}));
+  EXPECT_FALSE(u.tap({640 + halfWidth + 2, 360}));
+  EXPECT_EQ(clicks, 1);
+
+  camera->transform().setRotation(eulerToQuat({0, 180, 0}));  // the sign is behind the camera now
+  EXPECT_FALSE(u.ui().drawList()[0].onScreen);
+  EXPECT_FALSE(u.tap({640, 360}));
   EXPECT_EQ(clicks, 1);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "UiTesting.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/LayoutRebuilder.h"
@@ -201,6 +202,31 @@ TEST(LayoutGroupTest, ForceRebuildPlacesANewChildAtOnce) {
   EXPECT_EQ(boxInParent(added).x, 50);
   // The world position is written too, so a widget can be pointed at straight away.
   EXPECT_EQ(added.position().x, 640 - 150 + 50 + 25);
+}
+
+TEST(LayoutGroupTest, ALayoutPassThatMovesNothingLeavesEveryTransformUnchanged) {
+  UiWorld u;
+  GameObject& canvas = u.canvas();
+  canvas.addComponent<CanvasScaler>()->constantScale = 1.5f;
+  RectTransform& column = u.widget("Column", canvas, {10, -20}, {0, 0});
+  auto* vertical = column.gameObject().addComponent<VerticalLayoutGroup>();
+  vertical->spacing = 4;
+  auto* fit = column.gameObject().addComponent<ContentSizeFitter>();
+  fit->horizontalFit = fit->verticalFit = FitMode::PreferredSize;
+  RectTransform& grid = u.widget("Grid", column.gameObject(), {0, 0}, {90, 90});
+  grid.gameObject().addComponent<GridLayoutGroup>();
+  for (int i = 0; i < 3; ++i) {
+    u.widget("Row" + std::to_string(i), column.gameObject(), {0, 0}, {40, 10});
+    u.widget("Cell" + std::to_string(i), grid.gameObject(), {0, 0}, {10, 10});
+  }
+  u.layout();
+  const uint64_t settled = Transform::latestChangeStamp();
+  u.layout();
+  EXPECT_EQ(Transform::latestChangeStamp(), settled);
+
+  vertical->spacing = 6;  // a real change still reaches the transforms
+  u.layout();
+  EXPECT_NE(Transform::latestChangeStamp(), settled);
 }
 
 }  // namespace

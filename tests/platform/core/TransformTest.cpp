@@ -1,0 +1,55 @@
+// Change stamps: what counts as a change of a transform.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "support/HeadlessWorld.h"
+
+namespace dw {
+namespace {
+
+TEST(TransformChangeStamp, OnlyWritesThatChangeAValueStampTheTransform) {
+  struct Case {
+    const char* name;
+    std::function<void(Transform&)> write;
+    bool changes;
+  };
+  // The child starts at local position (1, 2, 3), rotated 30 degrees about y, scaled 2, under a
+  // moved and scaled parent.
+  const Case cases[] = {
+      {"same local position", [](Transform& t) { t.setLocalPosition({1, 2, 3}); }, false},
+      {"other local position", [](Transform& t) { t.setLocalPosition({1, 2, 4}); }, true},
+      {"same local rotation", [](Transform& t) { t.setLocalRotation(eulerToQuat({0, 30, 0})); }, false},
+      {"other local rotation", [](Transform& t) { t.setLocalRotation(eulerToQuat({0, 31, 0})); }, true},
+      {"same local scale", [](Transform& t) { t.setLocalScale(glm::vec3(2)); }, false},
+      {"other local scale", [](Transform& t) { t.setLocalScale(glm::vec3(3)); }, true},
+      {"same world position", [](Transform& t) { t.setPosition(t.position()); }, false},
+      {"other world position", [](Transform& t) { t.setPosition(t.position() + glm::vec3(0, 1, 0)); }, true},
+      {"same world rotation", [](Transform& t) { t.setRotation(t.rotation()); }, false},
+      {"other world rotation", [](Transform& t) { t.rotate({0, 0, 10}); }, true},
+      {"moving by nothing", [](Transform& t) { t.translate(glm::vec3(0)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessWorld world;
+    GameObject& parent = world.scene().createObject("Parent");
+    parent.transform().setLocalPosition({5, 0, -2});
+    parent.transform().setLocalScale(glm::vec3(2));
+    GameObject& child = world.scene().createObject("Child", &parent);
+    Transform& t = child.transform();
+    t.setLocalPosition({1, 2, 3});
+    t.setLocalRotation(eulerToQuat({0, 30, 0}));
+    t.setLocalScale(glm::vec3(2));
+    const uint64_t stamp = t.changeStamp(), latest = Transform::latestChangeStamp();
+    c.write(t);
+    EXPECT_EQ(t.changeStamp() != stamp, c.changes);
+    EXPECT_EQ(Transform::latestChangeStamp() != latest, c.changes);
+  }
+}
+
+}  // namespace
+}  // namespace dw
