@@ -14,6 +14,7 @@
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
 #include "support/HeadlessWorld.h"
+#include "support/ScratchResources.h"
 
 namespace dw {
 namespace {
@@ -31,20 +32,7 @@ DW_REGISTER_COMPONENT(Launcher);
 // A private resources folder per test; resource names differ between tests because loads are cached.
 class TemplateTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("dw-templates-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(root_ / "Resources" / "Launchers");
-    Resources::setAssetsRoot(root_);
-  }
-  void TearDown() override {
-    Resources::setAssetsRoot("");
-    std::filesystem::remove_all(root_);
-  }
-  void write(const std::string& relative, const std::string& text) {
-    std::ofstream(root_ / "Resources" / relative) << text;
-  }
+  void write(const std::string& relative, const std::string& text) { resources_.write(relative, text); }
   /// A templates block as a scene file `templates.json` would have it.
   static const TemplateSet& templates(const std::string& block) {
     LoadContext ctx("templates.json");
@@ -55,7 +43,7 @@ protected:
     world_.engine().forEachObject([&](GameObject&) { ++count; });
     return count;
   }
-  std::filesystem::path root_;
+  ScratchResources resources_{"dw-templates", "Launchers"};
   HeadlessWorld world_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "support/HeadlessWorld.h"
+#include "support/ScratchResources.h"
 
 namespace dw {
 namespace {
@@ -17,23 +18,11 @@ namespace {
 // A private resources folder per test; resource paths are unique per test because loads are cached.
 class SpriteTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("dw-sprites-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(root_ / "Resources" / "Icons");
-    Resources::setAssetsRoot(root_);
-  }
-  void TearDown() override {
-    Resources::setAssetsRoot("");
-    std::filesystem::remove_all(root_);
-  }
-  void write(const std::string& relative, const std::string& text) {
-    std::ofstream(root_ / "Resources" / relative) << text;
-  }
+  void write(const std::string& relative, const std::string& text) { resources_.write(relative, text); }
   void writePng(const std::string& relative, int w, int h, const std::vector<std::uint8_t>& rgba) {
-    ASSERT_TRUE(stbi_write_png((root_ / "Resources" / relative).c_str(), w, h, 4, rgba.data(), w * 4));
+    ASSERT_TRUE(stbi_write_png(resources_.file(relative).c_str(), w, h, 4, rgba.data(), w * 4));
   }
-  std::filesystem::path root_;
+  ScratchResources resources_{"dw-sprites", "Icons"};
   HeadlessWorld world_;  // captures the log
 };
 
