@@ -1,8 +1,5 @@
 #include "game/world/Player.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "game/combat/HealthBar.h"
 #include "game/combat/HealthSystem.h"
 #include "game/feedback/AudioManager.h"
@@ -23,7 +20,6 @@
 #include "platform/input/Joystick.h"
 #include "platform/log/Log.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/store/Store.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
@@ -34,20 +30,6 @@ namespace {
 
 constexpr glm::vec3 kOpeningOffset{0, 20, 16};
 constexpr float kOpeningGlideSeconds = 9;
-constexpr float kProbeRadius = 0.3f;
-constexpr float kProbeDistance = 10;
-constexpr float kSerpentDistance = 9.5f;
-/// A splash has played out by then; it is removed so entries into water do not pile objects up.
-constexpr double kSplashSeconds = 2;
-
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-/// Normalised linear interpolation the short way round.
-glm::quat nlerp(const glm::quat& from, glm::quat to, float t) {
-  if (glm::dot(from, to) < 0) to = -to;
-  return glm::normalize(glm::quat(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
-                                  from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t));
-}
 
 }  // namespace
 
@@ -130,8 +112,6 @@ void Player::start() { startRoutine(startSequence()); }
 
 FollowCamera* Player::follower() const { return FollowCamera::instance.get(); }
 
-bool Player::flag(const char* name) const { return animator && animator->getBool(name); }
-
 glm::vec3 Player::respawnPosition() const {
   const Store& store = engine().store();
   if (!store.hasKey("PlayerPosition")) return kDefaultRespawn;
@@ -162,7 +142,7 @@ Routine Player::startSequence() {
   }
   if (SpriteRenderer* icon = insufficientInventoryIcon.get())
     if (GameObject* holder = icon->gameObject().parent()) holder->setActive(false);
-  startRoutine(oceanSound());
+  startRoutine(movement_.oceanSound());
 
   if (engine().store().hasKey("PlayerPosition")) {  // a continued game
     co_await waitEndOfFrame();
@@ -195,109 +175,7 @@ Routine Player::startSequence() {
   // The gate stays closed until the get-up clip's closing event opens it.
 }
 
-void Player::fixedUpdate() {
-  if (!userInteractionEnabled || !healthSystem || healthSystem->isDead) return;
-  const float step = float(time().deltaTime());
-  const glm::vec2 d = joystick ? joystick->direction() : glm::vec2(0.0f);
-  const float length = glm::length(d);
-  if (length > 0.1f) {
-    probeGround();
-    const float facing = std::atan2(-d.x, -d.y) * 57.29578f;
-    transform().setRotation(nlerp(transform().rotation(), eulerToQuat({0, facing, 0}), clamp01(step * 20)));
-    if (flag("IsOnWater")) updateStamina(step);
-    if (flag("IsOnWater") || flag("IsOnLake")) {
-      targetPosition.x -= d.x * SWIM_SPEED;
-      targetPosition.z -= d.y * SWIM_SPEED;
-    }
-    if (animator) animator->setFloat("Speed", length);
-  } else {
-    if (flag("IsOnWater")) updateStamina(step);
-    if (animator) animator->setFloat("Speed", 0);
-  }
-  const glm::vec3 position = transform().position();
-  transform().setPosition(position + (targetPosition - position) * clamp01(step * 25));
-  if (swimtime > SWIM_TIME_MAX) drown();
-}
-
-void Player::probeGround() {
-  targetPosition = transform().position();
-  if (!stepRayUpper) return;
-  const auto hit = engine().service<PhysicsWorld>().sphereCast(
-      stepRayUpper->transform().position(), kProbeRadius, {0, -1, 0}, kProbeDistance, groundLayer, false);
-  if (!hit) return;
-  switch (hit->layer) {
-    case kLandLayer:
-      if (!onGround) {
-        onGround = true;
-        if (staminaBar) {
-          staminaBar->SetHealth(1);
-          staminaBar->HideHealthBar();
-        }
-      }
-      if (animator) {
-        animator->setBool("IsOnWater", false);
-        animator->setBool("IsOnLake", false);
-      }
-      break;
-    case kLakeLayer:
-      if (onGround) {
-        onGround = false;
-        invoke([this] { splash(); }, 0.08);
-      }
-      if (animator) animator->setBool("IsOnLake", true);
-      break;
-    case kSeaLayer:
-      if (onGround) {
-        onGround = false;
-        swimtime = 0;
-        invoke([this] { splash(); }, 0.08);
-      }
-      if (animator) animator->setBool("IsOnWater", true);
-      break;
-    default: return;
-  }
-  targetPosition.y = hit->point.y;
-}
-
-void Player::updateStamina(float step) {
-  swimtime += step;
-  if (!staminaBar) return;
-  staminaBar->gameObject().setActive(true);
-  staminaBar->SetHealth((SWIM_TIME_MAX - swimtime) / SWIM_TIME_MAX);
-}
-
-void Player::splash() {
-  if (!splashPrefab) return;
-  if (GameObject* effect = instantiate(*splashPrefab.tpl, transform().position() + glm::vec3(0, 0.7f, 0),
-                                       glm::quat(1, 0, 0, 0)))
-    engine().destroy(effect, kSplashSeconds);
-}
-
-void Player::drown() {
-  Die(true);
-  if (GameObject* serpent = seaSerpent.get()) {
-    const glm::vec3 p = transform().position();
-    serpent->transform().setPosition({p.x - kSerpentDistance, p.y, p.z});
-    serpent->setActive(true);
-    if (auto* serpentAnimator = serpent->getComponent<Animator>()) serpentAnimator->setTrigger("Attack");
-  }
-}
-
-Routine Player::oceanSound() {
-  for (;;) {
-    float volume = 0;
-    if (isInsideOceanTrigger) {
-      float nearest = 20;
-      if (GameObject* line = oceanLine.get())
-        for (auto& point : line->children())
-          nearest = std::min(nearest, glm::distance(transform().position(), point->transform().position()));
-      // Full volume within 7.5 units of the shore, silent from 15 on.
-      volume = clamp01(15 / nearest - 1);
-    }
-    if (AudioSource* source = oceanAudioSource.get()) tween::to(source, &AudioSource::volume, volume, 1.0f);
-    co_await waitSeconds(1);
-  }
-}
+void Player::fixedUpdate() { movement_.fixedStep(); }
 
 void Player::EnableUserInteraction() {
   userInteractionEnabled = true;

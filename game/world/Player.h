@@ -1,11 +1,14 @@
 #pragma once
-// The character the user steers: movement on land and in water, the swimming limit, the start of a
-// game, the user-interaction gate, death and respawn, and the sea sound near the shore; and its
-// actions on the world (swings, hits, tools, buffs, the volumes that open panels and offers).
+// The character the user steers: the named surface that scene data and animation clips call. It keeps
+// the start of a game, the user-interaction gate, death and respawn, buffs and the volumes that open
+// panels; movement and water, swings and the advert offer are in their own helpers beside it.
 
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "game/world/PlayerAdvertOffer.h"
+#include "game/world/PlayerMovement.h"
+#include "game/world/PlayerSwings.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Component.h"
@@ -16,7 +19,6 @@ namespace dw {
 
 class Animator;
 class AudioSource;
-class ChestAD;
 class CapsuleCollider;
 class FollowCamera;
 class HealthBar;
@@ -160,26 +162,17 @@ public:
 
 private:
   Routine startSequence();
-  Routine oceanSound();
   Routine respawn();
-  Routine cooldown(float seconds);
   Routine pickaxeScene();
-  void startSwing(const GameObject& volume);
-  void showTool(bool pickaxeInHand);
-  void offerAdvertChest(GameObject& volume);
-  /// The advert at `chest` was watched: its rewards, its opening and its counter.
-  void rewardAdvertChest(ChestAD& chest);
-  void probeGround();
-  void updateStamina(float step);
-  void splash();
   void hideDrowned();
-  void drown();
-  bool flag(const char* name) const;
   /// The stored respawn point, or the default one.
   glm::vec3 respawnPosition() const;
   void changeBiome() const;
   FollowCamera* follower() const;
 
+  PlayerMovement movement_{*this};
+  PlayerSwings swings_{*this};
+  PlayerAdvertOffer advertOffer_{*this};
   Ref<CapsuleCollider> capsule_;
 };
 

@@ -9,15 +9,15 @@
 #include "platform/log/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorldBullet.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeOverlap.h"
 
 namespace dw {
 
 namespace {
-
-// What a Bullet object stands for, kept in its user index; the user pointer is the component.
-enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
 /// Changes whenever the world pose of the object may have changed (see Transform::changeStamp).
 uint64_t worldStamp(const GameObject& o) {
@@ -42,57 +42,10 @@ bool samePose(const btTransform& a, const btTransform& b) {
 /// Bullet's damping is the fraction of velocity lost per second.
 float dampingOf(float drag) { return drag > 0 ? 1.0f - std::exp(-drag) : 0.0f; }
 
-bool isTriggerObject(const btCollisionObject& o) {
-  return o.getUserIndex() == kColliderObject && static_cast<const Collider*>(o.getUserPointer())->isTrigger();
-}
-
 }  // namespace
 
-struct PhysicsWorld::Bullet {
-  /// Routes pairs with a trigger to the world's overlap test; Bullet builds contacts for the rest.
-  struct Dispatcher : btCollisionDispatcher {
-    Dispatcher(btCollisionConfiguration* config, PhysicsWorld& w) : btCollisionDispatcher(config), world(w) {
-      setNearCallback(&Dispatcher::nearCallback);
-    }
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                             const btDispatcherInfo& info) {
-      auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-      auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-      if (isTriggerObject(a) || isTriggerObject(b))
-        static_cast<Dispatcher&>(dispatcher).world.testTriggerPair(a, b);
-      else defaultNearCallback(pair, dispatcher, info);
-    }
-    PhysicsWorld& world;
-  };
-
-  /// Decides which pairs of objects Bullet tracks at all (layers, triggers, bodies).
-  struct Filter : btOverlapFilterCallback {
-    explicit Filter(const PhysicsWorld& w) : world(w) {}
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-      return world.objectsMayMeet(*static_cast<const btCollisionObject*>(p0->m_clientObject),
-                                  *static_cast<const btCollisionObject*>(p1->m_clientObject));
-    }
-    const PhysicsWorld& world;
-  };
-
-  explicit Bullet(PhysicsWorld& w) : dispatcher(&config, w), filter(w) {
-    // Static colliders are parked as sleeping and their boxes updated only when they move, so thousands
-    // of them cost nothing per step.
-    world.setForceUpdateAllAabbs(false);
-    world.getPairCache()->setOverlapFilterCallback(&filter);
-  }
-
-  btDefaultCollisionConfiguration config;
-  Dispatcher dispatcher;
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  Filter filter;
-  /// Collider pairs found touching by the trigger tests of the current step.
-  std::vector<std::pair<Collider*, Collider*>> touching;
-};
-
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bt_(std::make_unique<Bullet>(*this)) {
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine), bt_(std::make_unique<Bullet>(*this)), triggers_(*this) {
   collides_.fill(kAllLayers);
   bt_->world.setGravity(toBt(gravity_));
   ensureSettings();
@@ -100,6 +53,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bt_(std::make_uniq
 
 PhysicsWorld::~PhysicsWorld() {
   // Components normally leave first; anything still here is let go without callbacks.
+  while (!joints_.empty()) remove(*joints_.back());
   while (!colliders_.empty()) remove(*colliders_.back(), false);
   while (!bodies_.empty()) remove(*bodies_.back());
 }
@@ -132,60 +86,12 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
   refilterAll();
 }
 
-namespace {
-
-int readLayer(const Json& j, const Layers& layers, LoadContext& ctx) {
-  if (j.is_string()) {
-    const int layer = layers.nameToLayer(j.get<std::string>());
-    if (layer < 0) ctx.fail("unknown layer '" + j.get<std::string>() + "'");
-    return layer;
-  }
-  if (!j.is_number_integer()) failExpected(ctx, "a layer name or number", j);
-  const int layer = j.get<int>();
-  if (layer < 0 || layer >= Layers::kCount) ctx.fail("layer " + std::to_string(layer) + " is not 0-31");
-  return layer;
-}
-
-}  // namespace
-
 void PhysicsWorld::applySettings(const Json& block, const std::string& file) {
-  LoadContext ctx(file, &engine_);
-  LoadContext::Scope at(ctx, "physics");
-  if (!block.is_object()) {
-    logError(ctx.where() + ": wrong type: expected an object, got " + jsonTypeName(block));
-    return;
-  }
-  for (auto& [key, value] : block.items()) {
-    LoadContext::Scope atKey(ctx, key);
-    try {
-      if (key == "gravity") {
-        glm::vec3 g = gravity_;
-        Codec<glm::vec3>::read(value, g, ctx);
-        setGravity(g);
-      } else if (key == "ignore") {
-        if (!value.is_array()) failExpected(ctx, "a list of layer pairs", value);
-        for (size_t i = 0; i < value.size(); ++i) {
-          LoadContext::Scope atPair(ctx, "[" + std::to_string(i) + "]");
-          try {
-            const Json& pair = value[i];
-            if (!pair.is_array() || pair.size() != 2) ctx.fail("expected a pair of layers, [\"A\", \"B\"]");
-            int layers[2];
-            for (size_t k = 0; k < 2; ++k) {
-              LoadContext::Scope atLayer(ctx, "[" + std::to_string(k) + "]");
-              layers[k] = readLayer(pair[k], engine_.layers(), ctx);
-            }
-            setLayersCollide(layers[0], layers[1], false);
-          } catch (const LoadError& e) {
-            logError(e.what());  // this pair is left out; the others still apply
-          }
-        }
-      } else {
-        ctx.fail("unknown physics setting (expected gravity, ignore)");
-      }
-    } catch (const LoadError& e) {
-      logError(e.what());
-    }
-  }
+  PhysicsSettings base;
+  base.gravity = gravity_;
+  const PhysicsSettings settings = PhysicsSettings::read(block, file, engine_, base);
+  setGravity(settings.gravity);
+  for (auto [a, b] : settings.ignore) setLayersCollide(a, b, false);
 }
 
 void PhysicsWorld::ensureSettings() {
@@ -211,48 +117,44 @@ void PhysicsWorld::refilterAll() {
 
 // --- registration ---
 
+template <class T>
+void PhysicsWorld::enlist(std::vector<T*>& list, T& item) {
+  item.world_ = this;
+  item.worldIndex_ = list.size();
+  item.dirty_ = true;
+  list.push_back(&item);
+  dirty_ = true;
+}
+
+template <class T>
+void PhysicsWorld::delist(std::vector<T*>& list, T& item) {
+  T* last = list.back();
+  list[item.worldIndex_] = last;
+  last->worldIndex_ = item.worldIndex_;
+  list.pop_back();
+  item.world_ = nullptr;
+  dirty_ = true;
+}
+
 void PhysicsWorld::add(Collider& c) {
   ensureSettings();  // a newly loaded scene's colliders wake before its first step
-  c.world_ = this;
-  c.worldIndex_ = colliders_.size();
-  c.dirty_ = true;
   c.stamp_ = Collider::kNeverSynced;
-  colliders_.push_back(&c);
+  enlist(colliders_, c);
   attach(c, findBody(c));
-  dirty_ = true;
 }
 
 void PhysicsWorld::remove(Collider& c, bool notify) {
   if (c.world_ != this) return;
   attach(c, nullptr);
   releaseObject(c);
-  Collider* last = colliders_.back();
-  colliders_[c.worldIndex_] = last;
-  last->worldIndex_ = c.worldIndex_;
-  colliders_.pop_back();
-  c.world_ = nullptr;
+  delist(colliders_, c);
   c.dirty_ = true;
-  dirty_ = true;
 
-  std::vector<Contact> ended;
-  for (auto it = contacts_.begin(); it != contacts_.end();) {
-    if (it->first.first != c.serial_ && it->first.second != c.serial_) {
-      ++it;
-      continue;
-    }
-    if (it->second.entered) ended.push_back(it->second);
-    it = contacts_.erase(it);
-  }
-  for (const Contact& contact : ended) leave(contact);
-  for (const Contact& contact : ended) tell(contact, TriggerPhase::Exit, notify);
+  triggers_.remove(c.serial_, notify);
 }
 
 void PhysicsWorld::add(Rigidbody& b) {
-  b.world_ = this;
-  b.worldIndex_ = bodies_.size();
-  b.dirty_ = true;
-  bodies_.push_back(&b);
-  dirty_ = true;
+  enlist(bodies_, b);
   // Colliders below the body may now move with it.
   for (Collider* c : b.gameObject().getComponentsInChildren<Collider>())
     if (c->world_ == this) attach(*c, findBody(*c));
@@ -265,11 +167,7 @@ void PhysicsWorld::remove(Rigidbody& b) {
     b.angularVelocity_ = toGlm(b.body_->getAngularVelocity());
   }
   releaseBody(b);
-  Rigidbody* last = bodies_.back();
-  bodies_[b.worldIndex_] = last;
-  last->worldIndex_ = b.worldIndex_;
-  bodies_.pop_back();
-  b.world_ = nullptr;
+  delist(bodies_, b);
   // Its colliders go to a body further up, or turn static.
   const std::vector<Collider*> members = std::move(b.members_);
   b.members_.clear();
@@ -323,9 +221,70 @@ void PhysicsWorld::releaseObject(Collider& c) {
 }
 
 void PhysicsWorld::releaseBody(Rigidbody& b) {
+  // Links go first: Bullet's constraints refer to the body they hold.
+  for (Joint* j : joints_)
+    if (j->linkedA_ == &b || j->linkedB_ == &b) unlink(*j);
   if (!b.inWorld_) return;
   bt_->world.removeRigidBody(b.body_.get());
   b.inWorld_ = false;
+}
+
+void PhysicsWorld::add(Joint& j) { enlist(joints_, j); }
+
+void PhysicsWorld::remove(Joint& j) {
+  if (j.world_ != this) return;
+  unlink(j);
+  delist(joints_, j);
+}
+
+void PhysicsWorld::markDirty(Joint& j) {
+  unlink(j);
+  dirty_ = true;
+}
+
+void PhysicsWorld::unlink(Joint& j) {
+  j.dirty_ = true;
+  dirty_ = true;
+  if (!j.constraint_) return;
+  bt_->world.removeConstraint(j.constraint_.get());
+  j.constraint_.reset();
+  j.linkedA_ = j.linkedB_ = nullptr;
+}
+
+void PhysicsWorld::link(Joint& j) {
+  auto ready = [this](const Rigidbody* b) { return b && b->world_ == this && b->inWorld_; };
+  auto report = [&j](const std::string& what) {
+    if (!j.reported_) logError(j.typeName() + " on '" + j.gameObject().path() + "': " + what);
+    j.reported_ = true;
+  };
+  Rigidbody* a = j.getComponent<Rigidbody>();
+  Rigidbody* b = j.connectedBody_.get();
+  if (!a) return report("no Rigidbody on the object; the joint holds nothing");
+  if (a == b) return report("connected to its own body; the joint holds nothing");
+  // Waits for both bodies; a named body that is gone holds nothing any more.
+  if (!ready(a) || (b ? !ready(b) : j.namesBody_)) return;
+  j.dirty_ = false;
+
+  const Transform& t = j.transform();
+  const glm::vec3 anchor = t.transformPoint(j.anchor_);
+  const glm::vec3 axis = glm::length(j.axis_) > 1e-6f ? glm::normalize(t.rotation() * j.axis_) : glm::vec3(1, 0, 0);
+  btVector3 x(1, 0, 0), worldAxis = toBt(axis);
+  const btQuaternion along = shortestArcQuatNormalize2(x, worldAxis);
+  const btTransform poseA = a->body_->getWorldTransform();
+  const btTransform poseB = b ? b->body_->getWorldTransform() : btTransform::getIdentity();
+  if (!j.resolved_) {
+    // The connected side's frame, taken once so that a link made again holds the same pose.
+    if (j.autoConfigureConnectedAnchor_) j.connectedAnchor_ = b ? b->transform().inverseTransformPoint(anchor) : anchor;
+    j.connectedRotation_ = toGlm(poseB.getRotation().inverse() * along);
+    j.resolved_ = true;
+  }
+  const glm::vec3 connected = b ? b->transform().transformPoint(j.connectedAnchor_) : j.connectedAnchor_;
+  const btTransform frameA = poseA.inverse() * btTransform(along, toBt(anchor));
+  const btTransform frameB(toBt(j.connectedRotation_), poseB.inverse() * toBt(connected));
+  j.constraint_ = j.makeConstraint(*a->body_, frameA, b ? *b->body_ : btTypedConstraint::getFixedBody(), frameB);
+  j.linkedA_ = a;
+  j.linkedB_ = b;
+  bt_->world.addConstraint(j.constraint_.get(), !j.enableCollision_);
 }
 
 // --- synchronisation ---
@@ -338,6 +297,8 @@ void PhysicsWorld::sync(bool full) {
   dirty_ = false;
   for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
   for (size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
+  for (Joint* j : joints_)
+    if (j->dirty_) link(*j);
   syncedStamp_ = latest;
 }
 
@@ -582,19 +543,6 @@ bool PhysicsWorld::objectsMayMeet(const btCollisionObject& x, const btCollisionO
   return false;
 }
 
-template <class Fn>
-void PhysicsWorld::forEachShape(const btCollisionObject& o, Fn&& fn) {
-  if (o.getUserIndex() == kColliderObject) {
-    auto* c = static_cast<Collider*>(o.getUserPointer());
-    fn(*c, *o.getCollisionShape(), o.getWorldTransform());
-  } else if (o.getUserIndex() == kBodyObject) {
-    auto* b = static_cast<const Rigidbody*>(o.getUserPointer());
-    for (size_t i = 0; i < b->compound_.size(); ++i)
-      fn(*b->compound_[i], *b->shape_->getChildShape(int(i)),
-         o.getWorldTransform() * b->shape_->getChildTransform(int(i)));
-  }
-}
-
 void PhysicsWorld::testTriggerPair(const btCollisionObject& x, const btCollisionObject& y) {
   forEachShape(x, [&](Collider& a, const btCollisionShape& shapeA, const btTransform& poseA) {
     forEachShape(y, [&](Collider& b, const btCollisionShape& shapeB, const btTransform& poseB) {
@@ -605,131 +553,26 @@ void PhysicsWorld::testTriggerPair(const btCollisionObject& x, const btCollision
 }
 
 void PhysicsWorld::updateContacts() {
-  struct Found {
-    PairKey key;
-    Collider *a, *b;
+  std::vector<std::pair<TriggerContacts::Side, TriggerContacts::Side>> touching;
+  touching.reserve(bt_->touching.size());
+  auto sideOf = [](Collider& c) {
+    return TriggerContacts::Side{c.serial_, &c, &c.gameObject(), c.body_ ? &c.body_->gameObject() : nullptr};
   };
-  std::vector<Found> found;
-  for (auto [a, b] : bt_->touching) {
-    if (a == b || !mayMeet(*a, *b)) continue;
-    if (b->serial_ < a->serial_) std::swap(a, b);
-    found.push_back({{a->serial_, b->serial_}, a, b});
-  }
-  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
-  found.erase(
-      std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
-      found.end());
-
-  // Work out every callback first and commit the new state; callbacks may then change anything.
-  std::vector<Contact> exits;
-  std::vector<PairKey> enters, touching;
-  size_t next = 0;
-  for (auto it = contacts_.begin(); it != contacts_.end();) {
-    while (next < found.size() && found[next].key < it->first) enters.push_back(found[next++].key);
-    if (next < found.size() && found[next].key == it->first) {
-      if (!it->second.entered) enters.push_back(it->first);
-      touching.push_back(it->first);
-      ++next;
-      ++it;
-      continue;
-    }
-    if (it->second.entered) exits.push_back(it->second);
-    it = contacts_.erase(it);
-  }
-  for (; next < found.size(); ++next) enters.push_back(found[next].key);
-  for (const Found& f : found) {
-    auto [it, added] = contacts_.try_emplace(f.key, Contact{Ref<Collider>(f.a), Ref<Collider>(f.b)});
-    if (added) touching.push_back(f.key);
-  }
-  std::sort(touching.begin(), touching.end());
-  // Presences count every pair before anyone hears of them, so an object whose contact passes from one
-  // of its colliders to another within the step neither leaves nor enters.
-  for (const Contact& contact : exits) leave(contact);
-  for (const PairKey& key : enters)
-    if (auto it = contacts_.find(key); it != contacts_.end() && usable(it->second.a) && usable(it->second.b))
-      join(it->second);
-
-  ++steps_;
-  for (const Contact& contact : exits) tell(contact, TriggerPhase::Exit);
-  // Every touching pair is offered the enter: one whose enter could not be delivered (a side was
-  // leaving the world) gets it once both sides are usable again.
-  for (const PairKey& key : touching)
-    if (auto it = contacts_.find(key); it != contacts_.end() && it->second.entered) {
-      const Contact contact = it->second;
-      tell(contact, TriggerPhase::Enter);
-    }
-  for (const PairKey& key : touching)
-    if (auto it = contacts_.find(key); it != contacts_.end() && it->second.entered) {
-      const Contact contact = it->second;
-      tell(contact, TriggerPhase::Stay);
-    }
+  for (auto [a, b] : bt_->touching)
+    if (a != b && mayMeet(*a, *b)) touching.emplace_back(sideOf(*a), sideOf(*b));
+  triggers_.update(touching);
 }
 
-bool PhysicsWorld::usable(const Ref<Collider>& c) const {
+bool PhysicsWorld::usable(const Ref<Object>& collider) const {
+  const auto* c = static_cast<const Collider*>(collider.get());
   return c && c->world_ == this && !c->gameObject().destroyPending();
 }
 
-void PhysicsWorld::join(Contact& contact) {
-  contact.entered = true;
-  contact.shareCount = 0;
-  auto shareFrom = [&](const Collider& self, const Collider& other, bool fromA) {
-    GameObject& otherObject = other.gameObject();
-    auto add = [&](GameObject& receiver) {
-      const PresenceKey key{&receiver, &otherObject};
-      Presence& p = presences_[key];
-      // An address reused by a new object starts a new presence.
-      if (p.receiver.get() != &receiver || p.other.get() != &otherObject)
-        p = Presence{Ref<GameObject>(&receiver), Ref<GameObject>(&otherObject)};
-      ++p.pairs;
-      contact.shares[contact.shareCount++] = {key, fromA};
-    };
-    add(self.gameObject());
-    if (Rigidbody* body = self.body_; body && &body->gameObject() != &self.gameObject()) add(body->gameObject());
-  };
-  shareFrom(*contact.a, *contact.b, true);
-  shareFrom(*contact.b, *contact.a, false);
+void PhysicsWorld::deliver(Object& receiver, Object& otherCollider, TriggerContacts::Phase phase) {
+  deliver(static_cast<GameObject&>(receiver), static_cast<Collider&>(otherCollider), phase);
 }
 
-void PhysicsWorld::leave(const Contact& contact) {
-  for (uint8_t i = 0; i < contact.shareCount; ++i)
-    if (auto it = presences_.find(contact.shares[i].key); it != presences_.end() && it->second.pairs > 0)
-      --it->second.pairs;
-}
-
-void PhysicsWorld::tell(const Contact& contact, TriggerPhase phase, bool notify) {
-  for (uint8_t i = 0; i < contact.shareCount; ++i) {
-    const Share& share = contact.shares[i];
-    auto it = presences_.find(share.key);
-    if (it == presences_.end()) continue;
-    Presence& p = it->second;
-    const Ref<Collider> other = share.fromA ? contact.b : contact.a;
-    const Ref<GameObject> receiver = p.receiver;
-    switch (phase) {
-      case TriggerPhase::Exit: {
-        if (p.pairs > 0) continue;
-        const bool told = p.told;
-        presences_.erase(it);
-        if (told && notify && receiver && other) deliver(*receiver, *other, phase);
-        break;
-      }
-      case TriggerPhase::Enter:
-        if (p.told || p.pairs == 0 || !receiver || !usable(contact.a) || !usable(contact.b)) continue;
-        p.told = true;
-        p.toldStep = steps_;
-        deliver(*receiver, *other, phase);
-        break;
-      case TriggerPhase::Stay:
-        if (!p.told || p.pairs == 0 || p.toldStep == steps_ || p.stayStep == steps_ || !receiver ||
-            !usable(contact.a) || !usable(contact.b))
-          continue;
-        p.stayStep = steps_;
-        deliver(*receiver, *other, phase);
-        break;
-    }
-  }
-}
-
-void PhysicsWorld::deliver(GameObject& receiver, Collider& otherCollider, TriggerPhase phase) {
+void PhysicsWorld::deliver(GameObject& receiver, Collider& otherCollider, TriggerContacts::Phase phase) {
   if (!receiver.activeInHierarchy() || receiver.destroyPending()) return;
   const Ref<Collider> other(&otherCollider);
   // The components are listed first: a callback may add or remove components, or call back in.
@@ -749,9 +592,9 @@ void PhysicsWorld::deliver(GameObject& receiver, Collider& otherCollider, Trigge
     if (!component || !component->isActiveAndEnabled()) continue;
     try {
       switch (phase) {
-        case TriggerPhase::Enter: component->onTriggerEnter(*with); break;
-        case TriggerPhase::Stay: component->onTriggerStay(*with); break;
-        case TriggerPhase::Exit: component->onTriggerExit(*with); break;
+        case TriggerContacts::Phase::Enter: component->onTriggerEnter(*with); break;
+        case TriggerContacts::Phase::Stay: component->onTriggerStay(*with); break;
+        case TriggerContacts::Phase::Exit: component->onTriggerExit(*with); break;
       }
     } catch (const std::exception& e) {
       logError("Trigger callback of " + component->typeName() + " on '" + component->gameObject().path() +
@@ -759,136 +602,6 @@ void PhysicsWorld::deliver(GameObject& receiver, Collider& otherCollider, Trigge
     }
   }
   targets.clear();
-}
-
-// --- queries ---
-
-/// Which objects and colliders a query looks at: its layers, and whether triggers count.
-struct PhysicsWorld::QueryFilter {
-  LayerMask mask = kAllLayers;
-  bool triggers = true;
-
-  bool wants(const Collider& c) const {
-    return (triggers || !c.isTrigger_) && (mask & Layers::bit(c.gameObject().layer()));
-  }
-  /// Whether the object, or any shape of a body's compound, may be reported.
-  bool wants(const btCollisionObject& o) const {
-    if (o.getUserIndex() == kColliderObject) return wants(*static_cast<const Collider*>(o.getUserPointer()));
-    if (o.getUserIndex() != kBodyObject) return false;
-    for (const Collider* c : static_cast<const Rigidbody*>(o.getUserPointer())->compound_)
-      if (wants(*c)) return true;
-    return false;
-  }
-};
-
-/// A cast's result callback (Base is Bullet's ray or convex one): Bullet asks it which objects to test,
-/// and it keeps the nearest accepted hit; the cast itself fills in point and normal.
-template <class Base>
-struct PhysicsWorld::NearestHit : Base {
-  explicit NearestHit(QueryFilter f) : filter(f) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.wants(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
-  }
-  /// The collider behind a result when it counts and is nearer than the best so far; it then becomes
-  /// the best. `shape` tells the compound child of a body.
-  Collider* nearer(const btCollisionObject& o, const btCollisionWorld::LocalShapeInfo* shape,
-                   btScalar fraction) {
-    Collider* c = colliderOf(o, shape ? shape->m_triangleIndex : -1);
-    if (!c || !filter.wants(*c) || fraction >= this->m_closestHitFraction) return nullptr;
-    this->m_closestHitFraction = fraction;
-    hit.collider = c;
-    return c;
-  }
-  static glm::vec3 worldNormal(const btVector3& n, bool inWorldSpace, const btCollisionObject& o) {
-    return toGlm((inWorldSpace ? n : o.getWorldTransform().getBasis() * n).normalized());
-  }
-  /// The best hit with its distance and layer, if there was one.
-  std::optional<RaycastHit> result(float maxDistance) const {
-    if (!hit.collider) return std::nullopt;
-    RaycastHit out = hit;
-    out.distance = this->m_closestHitFraction * maxDistance;
-    out.layer = out.collider->gameObject().layer();
-    return out;
-  }
-
-  QueryFilter filter;
-  RaycastHit hit;
-};
-
-std::vector<Collider*> PhysicsWorld::overlapSphere(const glm::vec3& center, float radius, LayerMask mask,
-                                                   bool includeTriggers) {
-  if (!(radius >= 0)) return {};
-  sync(false);
-  struct Candidates : btBroadphaseAabbCallback {
-    QueryFilter filter;
-    const btSphereShape* sphere = nullptr;
-    btTransform pose;
-    std::vector<Collider*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-      const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (!filter.wants(o)) return true;
-      forEachShape(o, [&](Collider& c, const btCollisionShape& shape, const btTransform& shapePose) {
-        if (filter.wants(c) && shapesTouch(*sphere, pose, shape, shapePose)) found.push_back(&c);
-      });
-      return true;
-    }
-  } candidates;
-  const btSphereShape sphere(std::max(radius, 1e-4f));
-  candidates.filter = {mask, includeTriggers};
-  candidates.sphere = &sphere;
-  candidates.pose = btTransform(btQuaternion::getIdentity(), toBt(center));
-  const btVector3 reach(radius, radius, radius);
-  bt_->broadphase.aabbTest(toBt(center) - reach, toBt(center) + reach, candidates);
-  auto& found = candidates.found;
-  std::sort(found.begin(), found.end(),
-            [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  return std::move(found);
-}
-
-std::optional<RaycastHit> PhysicsWorld::sphereCast(const glm::vec3& origin, float radius,
-                                                   const glm::vec3& direction, float maxDistance,
-                                                   LayerMask mask, bool includeTriggers) {
-  const float length = glm::length(direction);
-  if (length < 1e-6f || !(maxDistance > 0) || !(radius > 0)) return std::nullopt;
-  sync(false);
-  struct Callback : NearestHit<btCollisionWorld::ConvexResultCallback> {
-    using NearestHit::NearestHit;
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-      if (!nearer(*r.m_hitCollisionObject, r.m_localShapeInfo, r.m_hitFraction)) return m_closestHitFraction;
-      hit.point = toGlm(r.m_hitPointLocal);  // Bullet reports the sweep's point in world space
-      hit.normal = worldNormal(r.m_hitNormalLocal, normalInWorldSpace, *r.m_hitCollisionObject);
-      return r.m_hitFraction;
-    }
-  } callback(QueryFilter{mask, includeTriggers});
-  const glm::vec3 dir = direction / length;
-  btSphereShape sphere(radius);
-  const btTransform from(btQuaternion::getIdentity(), toBt(origin));
-  const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
-  bt_->world.convexSweepTest(&sphere, from, to, callback);
-  return callback.result(maxDistance);
-}
-
-std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                                float maxDistance, LayerMask mask, bool includeTriggers) {
-  const float length = glm::length(direction);
-  if (length < 1e-6f || !(maxDistance > 0)) return std::nullopt;
-  sync(false);
-  struct Callback : NearestHit<btCollisionWorld::RayResultCallback> {
-    using NearestHit::NearestHit;
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-      if (!nearer(*r.m_collisionObject, r.m_localShapeInfo, r.m_hitFraction)) return m_closestHitFraction;
-      m_collisionObject = r.m_collisionObject;
-      hit.normal = worldNormal(r.m_hitNormalLocal, normalInWorldSpace, *r.m_collisionObject);
-      return r.m_hitFraction;
-    }
-  } callback(QueryFilter{mask, includeTriggers});
-  const glm::vec3 dir = direction / length;
-  bt_->world.rayTest(toBt(origin), toBt(origin + dir * maxDistance), callback);
-  std::optional<RaycastHit> hit = callback.result(maxDistance);
-  if (hit) hit->point = origin + dir * hit->distance;
-  return hit;
 }
 
 }  // namespace dw

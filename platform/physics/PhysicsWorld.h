@@ -2,34 +2,24 @@
 // The per-engine physics world (Bullet underneath): steps bodies, reports trigger contacts and answers
 // overlap, sphere-cast and ray queries.
 //
-// Settings come from the "physics" block of the most recently loaded scene that has one:
-//   "physics": {"gravity": {"x": 0, "y": -9.81, "z": 0},
-//               "ignore": [["Player", "Pickup"], ["Enemy", 12]]}
-// "ignore" lists pairs of layers (names or numbers 0-31) that neither collide nor trigger each other;
-// every other pair does. Bad entries are logged with the file and position and left out.
+// Settings come from the "physics" block of the most recently loaded scene that has one (see
+// PhysicsSettings.h). Bad entries are logged with the file and position and left out.
 //
 // Contacts: two solid shapes collide when at least one belongs to a dynamic body. A trigger reports a
 // contact with any shape when at least one of the two belongs to a Rigidbody (kinematic or dynamic);
 // shapes of the same body never meet.
 //
-// Trigger callbacks go to objects, not to shapes. A touching pair of colliders is heard by the
-// collider's object and (if different) its body's object on each side, each about the other
-// collider's object. A receiving object hears onTriggerEnter when the first pair between it and the
-// other object begins touching, onTriggerExit when the last one ends, and onTriggerStay once per
-// step in between; so a character made of a solid capsule, a trigger sphere and a child trigger
-// sharing its body enters a volume once, and the volume sees the character once (and the child, an
-// object of its own, once). The collider passed is the other side's collider of the pair that began
-// first (enter), of the first pair still touching in creation order (stay), and of the pair that ended
-// last (exit); pairs that change in the same step go in creation order. Callbacks run after each
-// physics step, exits first, then enters, then stays, each in creation order of the pair, on the
-// active and enabled components of the receiving object. A collider that is disabled, deactivated or
-// destroyed ends its pairs at once, and an object that loses its last pair hears its exit then;
-// components of an object that is being deactivated or destroyed receive no callbacks.
+// Trigger callbacks go to objects, not to shapes, as TriggerContacts.h describes: a character made of
+// a solid capsule, a trigger sphere and a child trigger sharing its body enters a volume once, and the
+// volume sees the character once (and the child, an object of its own, once). Callbacks run after each
+// physics step on the active and enabled components of the receiving object. A collider that is
+// disabled, deactivated or destroyed ends its pairs at once, and an object that loses its last pair
+// hears its exit then; components of an object that is being deactivated or destroyed receive no
+// callbacks.
 
 #include <array>
 #include <deque>
 #include <glm/glm.hpp>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -39,12 +29,14 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/TriggerContacts.h"
 
 class btCollisionObject;
 
 namespace dw {
 
 class Collider;
+class Joint;
 class Rigidbody;
 
 /// The closest hit of a cast.
@@ -53,12 +45,12 @@ struct RaycastHit {
   glm::vec3 normal{0.0f};
   /// How far the ray (or the sphere's centre) travelled to the hit.
   float distance = 0.0f;
-  Collider* collider = nullptr;
+  Ref<Collider> collider;
   int layer = 0;
 };
 
 /// Simulation, trigger contacts and queries for one engine; created when the first collider wakes.
-class PhysicsWorld : public EngineService {
+class PhysicsWorld : public EngineService, private TriggerContacts::Host {
 public:
   static constexpr LayerMask kAllLayers = ~LayerMask(0);
 
@@ -79,8 +71,8 @@ public:
   void applySettings(const Json& block, const std::string& file);
 
   // --- queries (they see every transform change made since the last step) ---
-  /// Colliders touching the sphere, in creation order. Pointers stay valid until the end of the frame.
-  std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius, LayerMask mask = kAllLayers,
+  /// Colliders touching the sphere, in creation order.
+  std::vector<Ref<Collider>> overlapSphere(const glm::vec3& center, float radius, LayerMask mask = kAllLayers,
                                        bool includeTriggers = true);
   /// The first collider a sphere moving from `origin` along `direction` meets; colliders the sphere
   /// already touches at the start are not reported.
@@ -100,39 +92,25 @@ public:
 
 private:
   friend class Collider;
+  friend class Joint;
   friend class Rigidbody;
   struct Bullet;
-  /// A receiving object and the other object it hears about.
-  using PresenceKey = std::pair<const GameObject*, const GameObject*>;
-  /// One receiving object's contact with one other object, over however many collider pairs.
-  struct Presence {
-    Ref<GameObject> receiver, other;  // also tell whether the addresses in the key still stand for them
-    int pairs = 0;                    // entered collider pairs between the two
-    bool told = false;                // the receiver has heard the enter
-    uint64_t toldStep = 0, stayStep = 0;
-  };
-  /// A presence a collider pair counts in; `fromA` when the receiver is on the pair's `a` side.
-  struct Share {
-    PresenceKey key{};
-    bool fromA = true;
-  };
-  struct Contact {
-    Ref<Collider> a, b;  // a has the lower serial
-    bool entered = false;
-    // While entered: the presences it counts in, a's receivers first (object, then body's object).
-    std::array<Share, 4> shares{};
-    uint8_t shareCount = 0;
-  };
-  using PairKey = std::pair<uint64_t, uint64_t>;
-  enum class TriggerPhase { Enter, Stay, Exit };
 
   // Registration, called by the components. `notify` false removes without trigger exits (destructors).
+  /// Puts a component on one of the lists above (marked for a rebuild), or takes it off.
+  template <class T>
+  void enlist(std::vector<T*>& list, T& item);
+  template <class T>
+  void delist(std::vector<T*>& list, T& item);
   void add(Collider& c);
   void remove(Collider& c, bool notify);
   void add(Rigidbody& b);
   void remove(Rigidbody& b);
   void markDirty() { dirty_ = true; }
   void markDirty(Rigidbody& b);
+  void add(Joint& j);
+  void remove(Joint& j);
+  void markDirty(Joint& j);
 
   // Synchronisation.
   void ensureSettings();
@@ -149,21 +127,20 @@ private:
   void applyPendingForces(Rigidbody& b);
   void writeBackBodies();
   void refilterAll();
+  /// Makes the joint's link when its bodies are in the simulation.
+  void link(Joint& j);
+  /// Takes the joint's link out of the simulation; it is made again at the next sync.
+  void unlink(Joint& j);
 
   // Triggers.
   /// Records which colliders of a pair with a trigger touch; Bullet calls it while stepping.
   void testTriggerPair(const btCollisionObject& a, const btCollisionObject& b);
+  /// Hands the pairs found touching in this step to the trigger bookkeeping.
   void updateContacts();
   bool mayMeet(const Collider& a, const Collider& b) const;
-  bool usable(const Ref<Collider>& c) const;
-  /// Counts an entering pair in the presences of the objects on both sides.
-  void join(Contact& contact);
-  /// Takes an ended pair out of its presences; `tell(..., Exit)` then closes those left empty.
-  void leave(const Contact& contact);
-  /// Sends the pair's presences the callbacks due in this phase (see the file comment); `notify`
-  /// false closes empty presences silently.
-  void tell(const Contact& contact, TriggerPhase phase, bool notify = true);
-  void deliver(GameObject& receiver, Collider& other, TriggerPhase phase);
+  bool usable(const Ref<Object>& collider) const override;
+  void deliver(Object& receiver, Object& otherCollider, TriggerContacts::Phase phase) override;
+  void deliver(GameObject& receiver, Collider& other, TriggerContacts::Phase phase);
 
   // Filtering and lookups for Bullet's callbacks.
   bool objectsMayMeet(const btCollisionObject& a, const btCollisionObject& b) const;
@@ -180,9 +157,8 @@ private:
   std::unique_ptr<Bullet> bt_;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
-  std::map<PairKey, Contact> contacts_;
-  std::map<PresenceKey, Presence> presences_;
-  uint64_t steps_ = 0;
+  std::vector<Joint*> joints_;
+  TriggerContacts triggers_;
   // Component lists of the objects being called, one per nesting level (callbacks can end contacts
   // and so call back in), kept to avoid allocating for every callback.
   std::deque<std::vector<Ref<Component>>> targetBuffers_;  // a deque keeps outer levels in place
@@ -192,7 +168,6 @@ private:
   std::optional<Json> settings_;  // the block in effect, to notice a new scene's
   uint64_t syncedStamp_ = 0;
   bool dirty_ = true;
-  bool settingsChecked_ = false;
 };
 
 }  // namespace dw

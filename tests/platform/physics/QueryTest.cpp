@@ -15,9 +15,9 @@ namespace {
 
 constexpr int kLand = 11, kLake = 16, kSea = 4, kEnemy = 9;
 
-std::vector<std::string> names(const std::vector<Collider*>& found) {
+std::vector<std::string> names(const std::vector<Ref<Collider>>& found) {
   std::vector<std::string> out;
-  for (const Collider* c : found) out.push_back(c->gameObject().name());
+  for (const Ref<Collider>& c : found) out.push_back(c->gameObject().name());
   return out;
 }
 
@@ -223,6 +223,20 @@ TEST(Queries, ScaleAndCentreApply) {
   auto hit = w.engine().service<PhysicsWorld>().raycast({10, 0, 0}, {-1, 0, 0}, 20);
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 7, 1e-3f);
+}
+
+TEST(Queries, ResultsReadNullOnceTheirColliderIsGone) {
+  Clearing w;
+  std::vector<Ref<Collider>> found = w.physics().overlapSphere({0, 0, 0}, 1.2f, Layers::bit(kEnemy));
+  std::optional<RaycastHit> hit = w.physics().raycast({-0.5f, 5, 0.5f}, {0, -1, 0}, 10);
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(hit);
+  ASSERT_EQ(hit->collider->gameObject().name(), "Rock");
+  w.engine().destroy(w.engine().find("Enemy"));
+  w.engine().destroy(w.engine().find("Rock"));
+  w.stepFrames(1);
+  EXPECT_FALSE(found[0]);
+  EXPECT_FALSE(hit->collider);
 }
 
 }  // namespace
