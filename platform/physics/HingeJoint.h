@@ -6,8 +6,9 @@
 namespace dw {
 
 /// Lets the bodies turn relative to each other about `axis` only, as a door or a knee. With
-/// `useLimits`, the turn stays between `minAngle` and `maxAngle` (degrees, 0 being the pose when the
-/// link was made; positive turns counter-clockwise looking down the axis).
+/// `useLimits`, the body's turn relative to the connected side stays between `minAngle` and
+/// `maxAngle` (degrees, 0 being the pose when the link was made, right-handed about the axis: positive
+/// is counter-clockwise seen from the axis' tip).
 class HingeJoint : public Joint {
 public:
   bool useLimits() const { return useLimits_; }

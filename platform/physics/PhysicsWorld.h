@@ -1,6 +1,6 @@
 #pragma once
-// The per-engine physics world (Bullet underneath): steps bodies, reports trigger contacts and answers
-// overlap, sphere-cast and ray queries.
+// The per-engine physics world (Bullet underneath): steps bodies and the joints between them, reports
+// trigger contacts and answers overlap, sphere-cast and ray queries (PhysicsQueries.cpp).
 //
 // Settings come from the "physics" block of the most recently loaded scene that has one (see
 // PhysicsSettings.h). Bad entries are logged with the file and position and left out.

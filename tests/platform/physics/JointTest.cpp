@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PhysicsFixtures.h"
@@ -22,12 +23,14 @@ enum class Kind { Hinge, ConeTwist };
 
 /// A world with one physics step per frame and a chain of 1 x 0.2 x 0.2 links laid out along +x from
 /// a pivot at (0, 5, 0); each link's joint sits at its -x end, the first one holding it to the world.
+/// `nested` makes each link a child of the one before, as a ragdoll's limbs are.
 struct Chain : HeadlessWorld {
-  Chain(Kind kind, int count) {
+  Chain(Kind kind, int count, bool nested = false) {
     frameSeconds = 0.02;
     Rigidbody* previous = nullptr;
     for (int i = 0; i < count; ++i) {
-      GameObject& o = object(scene(), "Link" + std::to_string(i), {0.5f + float(i), 5, 0});
+      GameObject* parent = nested && previous ? &previous->gameObject() : nullptr;
+      GameObject& o = object(scene(), "Link" + std::to_string(i), {0.5f + float(i), 5, 0}, parent);
       addBox(o, {1, 0.2f, 0.2f});
       Rigidbody& body = addBody(o);
       Joint* joint = nullptr;
@@ -64,9 +67,10 @@ float swing(const GameObject& link) {
 }
 
 TEST(Joints, AChainUnderGravityStaysWithinItsJointDistances) {
-  for (Kind kind : {Kind::Hinge, Kind::ConeTwist}) {
-    SCOPED_TRACE(kind == Kind::Hinge ? "hinge" : "cone-twist");
-    Chain w(kind, 4);
+  for (auto [kind, nested] : {std::pair{Kind::Hinge, false}, std::pair{Kind::ConeTwist, false},
+                              std::pair{Kind::Hinge, true}, std::pair{Kind::ConeTwist, true}}) {
+    SCOPED_TRACE(std::string(kind == Kind::Hinge ? "hinge" : "cone-twist") + (nested ? ", nested" : ""));
+    Chain w(kind, 4, nested);
     float worst = 0, lowest = 5;
     for (int step = 0; step < 150; ++step) {
       w.stepFrames(1);
@@ -83,17 +87,22 @@ TEST(Joints, AChainUnderGravityStaysWithinItsJointDistances) {
 }
 
 TEST(Joints, LimitsHold) {
-  // One link from the pivot: unlimited, gravity swings it down past 60 degrees.
+  // One link from the pivot, starting level: gravity turns it down, clockwise seen from +z (a
+  // negative turn about the hinge's z axis), past 60 degrees when nothing stops it.
   struct Case {
     const char* name;
     Kind kind;
     std::function<void(Joint&)> limit;
-    float limitDegrees;  // 0: no limit
+    float least, most;  // the widest swing from level, in degrees
   };
+  auto hinge = [](float lo, float hi) { return [=](Joint& j) { static_cast<HingeJoint&>(j).setLimits(lo, hi); }; };
   const std::vector<Case> cases = {
-      {"hinge without limits", Kind::Hinge, [](Joint&) {}, 0},
-      {"hinge within 30", Kind::Hinge, [](Joint& j) { static_cast<HingeJoint&>(j).setLimits(-30, 30); }, 30},
-      {"cone within 25", Kind::ConeTwist, [](Joint& j) { static_cast<ConeTwistJoint&>(j).setLimits(25, 5); }, 25},
+      {"hinge without limits", Kind::Hinge, [](Joint&) {}, 60, 180},
+      {"hinge within -30 and 30", Kind::Hinge, hinge(-30, 30), 22, 34},
+      {"hinge within -30 and 0: the way down is the negative one", Kind::Hinge, hinge(-30, 0), 22, 34},
+      {"hinge within 0 and 30: held level", Kind::Hinge, hinge(0, 30), 0, 4},
+      {"cone within 25", Kind::ConeTwist, [](Joint& j) { static_cast<ConeTwistJoint&>(j).setLimits(25, 5); }, 17,
+       29},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,12 +113,8 @@ TEST(Joints, LimitsHold) {
       w.stepFrames(1);
       widest = std::max(widest, swing(*w.links[0]));
     }
-    if (c.limitDegrees == 0) {
-      EXPECT_GT(widest, 60);
-    } else {
-      EXPECT_LT(widest, c.limitDegrees + 4);
-      EXPECT_GT(widest, c.limitDegrees - 8);  // it did swing into the limit
-    }
+    EXPECT_GE(widest, c.least);
+    EXPECT_LE(widest, c.most);
     EXPECT_LT(w.widestGap(), 0.05f);
   }
 }
@@ -129,6 +134,14 @@ TEST(Joints, RemovingABodyOrAJointLetsGoSafely) {
       {"the lower joint is disabled", [](Chain& w) { w.joints[1]->setEnabled(false); }, true, true},
       {"the upper body is disabled",
        [](Chain& w) { w.links[0]->getComponent<Rigidbody>()->setEnabled(false); }, true, false},
+      {"the upper body is disabled and enabled again",
+       [](Chain& w) {
+         auto* body = w.links[0]->getComponent<Rigidbody>();
+         body->setEnabled(false);
+         w.stepFrames(1);
+         body->setEnabled(true);
+       },
+       false, true},
       {"the lower link's object is destroyed", [](Chain& w) { w.engine().destroy(w.links[1]); }, false, true},
       {"the lower body is rebuilt (kinematic and back)",
        [](Chain& w) {
