@@ -1,5 +1,6 @@
-// Physics costs: the hit scan's overlap sphere among many static colliders, and one physics step of a
-// busy clearing (trigger volumes, resting bodies, a walking kinematic player).
+// Physics costs: the hit scan's overlap sphere among many static colliders, one physics step of a
+// busy clearing (trigger volumes, resting bodies, a walking kinematic player), and one step of
+// falling ragdolls.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,8 @@
 #include "platform/log/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/ConeTwistJoint.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -95,6 +98,49 @@ void BM_StepTriggersAndBodies(benchmark::State& state) {
   state.counters["stays/step"] = double(stays) / double(state.iterations() + 100);
 }
 BENCHMARK(BM_StepTriggersAndBodies)->Arg(0)->Arg(2000);
+
+// One physics step of `range` ragdolls tumbling onto a floor: each a hip with two legs of two parts
+// (hips to thighs cone-twist, knees hinges) and a spine of three parts: eight bodies, seven joints.
+void BM_StepRagdolls(benchmark::State& state) {
+  Log::setStderr(false);
+  Engine engine;
+  Scene& scene = engine.createScene("bench");
+  GameObject& floor = scene.createObject("Floor");
+  floor.transform().setPosition({0, -0.5f, 0});
+  floor.addComponent<BoxCollider>()->setSize({400, 1, 400});
+  auto part = [&](GameObject* parent, const glm::vec3& at, const glm::vec3& size) -> GameObject& {
+    GameObject& o = scene.createObject("Part", parent);
+    o.transform().setPosition(at);
+    o.addComponent<BoxCollider>()->setSize(size);
+    o.addComponent<Rigidbody>();
+    return o;
+  };
+  auto link = [](Joint& j, GameObject& to, const glm::vec3& anchor) {
+    j.setConnectedBody(to.getComponent<Rigidbody>());
+    j.setAnchor(anchor);
+  };
+  for (int r = 0; r < state.range(0); ++r) {
+    const glm::vec3 base{float(r % 10) * 3.0f, 2.0f + float(r % 3), float(r / 10) * 3.0f};
+    GameObject& hips = part(nullptr, base, {0.4f, 0.2f, 0.2f});
+    for (float side : {-0.12f, 0.12f}) {
+      GameObject& thigh = part(&hips, base + glm::vec3(side, -0.35f, 0), {0.12f, 0.45f, 0.12f});
+      link(*thigh.addComponent<ConeTwistJoint>(), hips, {0, 0.22f, 0});
+      GameObject& shin = part(&thigh, base + glm::vec3(side, -0.8f, 0), {0.1f, 0.45f, 0.1f});
+      link(*shin.addComponent<HingeJoint>(), thigh, {0, 0.22f, 0});
+    }
+    GameObject* below = &hips;
+    for (int i = 0; i < 3; ++i) {
+      GameObject& spine = part(below, base + glm::vec3(0, 0.25f + 0.25f * float(i), 0), {0.3f, 0.22f, 0.15f});
+      link(*spine.addComponent<ConeTwistJoint>(), *below, {0, -0.12f, 0});
+      below = &spine;
+    }
+  }
+  PhysicsWorld& physics = engine.service<PhysicsWorld>();
+  physics.step(0.02f);
+  for (auto _ : state) physics.step(0.02f);
+  state.counters["bodies"] = double(state.range(0) * 8);
+}
+BENCHMARK(BM_StepRagdolls)->Arg(1)->Arg(20);
 
 }  // namespace
 
