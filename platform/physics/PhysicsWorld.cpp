@@ -568,13 +568,11 @@ bool PhysicsWorld::usable(const Ref<Object>& collider) const {
   return c && c->world_ == this && !c->gameObject().destroyPending();
 }
 
-void PhysicsWorld::deliver(Object& receiver, Object& otherCollider, TriggerContacts::Phase phase) {
-  deliver(static_cast<GameObject&>(receiver), static_cast<Collider&>(otherCollider), phase);
-}
-
-void PhysicsWorld::deliver(GameObject& receiver, Collider& otherCollider, TriggerContacts::Phase phase) {
+void PhysicsWorld::deliver(Object& receiverObject, Object& otherCollider, TriggerContacts::Phase phase) {
+  // The bookkeeping is fed objects and colliders only (see updateContacts).
+  GameObject& receiver = static_cast<GameObject&>(receiverObject);
   if (!receiver.activeInHierarchy() || receiver.destroyPending()) return;
-  const Ref<Collider> other(&otherCollider);
+  const Ref<Collider> other(&static_cast<Collider&>(otherCollider));
   // The components are listed first: a callback may add or remove components, or call back in.
   if (targetBuffers_.size() <= deliveryDepth_) targetBuffers_.resize(deliveryDepth_ + 1);
   struct Nesting {

@@ -139,8 +139,8 @@ private:
   void updateContacts();
   bool mayMeet(const Collider& a, const Collider& b) const;
   bool usable(const Ref<Object>& collider) const override;
+  /// Calls the receiving object's active and enabled components (see the file comment).
   void deliver(Object& receiver, Object& otherCollider, TriggerContacts::Phase phase) override;
-  void deliver(GameObject& receiver, Collider& other, TriggerContacts::Phase phase);
 
   // Filtering and lookups for Bullet's callbacks.
   bool objectsMayMeet(const btCollisionObject& a, const btCollisionObject& b) const;
