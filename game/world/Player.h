@@ -170,6 +170,7 @@ private:
   void changeBiome() const;
   FollowCamera* follower() const;
 
+  // The work behind the surface; the fields above are their settings and state.
   PlayerMovement movement_{*this};
   PlayerSwings swings_{*this};
   PlayerAdvertOffer advertOffer_{*this};
