@@ -278,6 +278,7 @@ Scene& SceneLoader::loadJsonOrThrow(Engine& engine, const Json& j, const std::st
     if (root) scene.finishConstruction(*root);
   for (GameObject* o : builder.persistentObjects())
     if (!o->parent()) engine.dontDestroyOnLoad(*o);
+  engine.sceneLoaded();
   return scene;
 }
 

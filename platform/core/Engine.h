@@ -74,6 +74,10 @@ public:
   static void setSceneLoader(SceneLoader loader);
   /// True once a scene load failed; the runner exits on it.
   bool sceneLoadFailed() const { return sceneLoadFailed_; }
+  /// How many scene files have finished loading, every object built and awake (see SceneLoadWait.h).
+  uint64_t scenesLoaded() const { return scenesLoaded_; }
+  /// Called by the loader once a scene's objects are built and awake.
+  void sceneLoaded() { ++scenesLoaded_; }
 
   // --- frame loop ---
   /// Runs one frame that advanced `realDeltaSeconds` of real time.
@@ -200,6 +204,7 @@ private:
   int callbackDepth_ = 0;
   bool quitRequested_ = false;
   bool sceneLoadFailed_ = false;
+  uint64_t scenesLoaded_ = 0;
   Engine* previousCurrent_ = nullptr;
 };
 
