@@ -326,6 +326,7 @@ GameObject& SceneLoader::instantiateOrThrow(Engine& engine, const Template& tpl,
   }
   if (position) root->transform().setPosition(*position);
   if (rotation) root->transform().setRotation(*rotation);
+  root->setName(root->name() + std::string(kCloneSuffix));
   scene.finishConstruction(*root);
   return *root;
 }
