@@ -78,7 +78,7 @@ public:
     const glm::vec3 at = transform().position() + glm::vec3(std::cos(angle), 0, std::sin(angle)) * distance;
     GameObject* instance = instantiate(*prefab.tpl, at, glm::quat(1, 0, 0, 0), &gameObject());
     if (!instance) return;
-    instance->setName(instance->name() + " " + std::to_string(++made));
+    instance->setName(prefab.tpl->name + " " + std::to_string(++made));  // its own numbering, not "(Clone)"
     spawned.invoke(made);
   }
   void SetInterval(float seconds) { interval = seconds; }

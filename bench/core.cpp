@@ -1,4 +1,5 @@
-// Frame-loop costs: update dispatch against a plain virtual loop, routine resumes, scene loading.
+// Frame-loop costs: update dispatch against a plain virtual loop, routine resumes, scene loading,
+// creating and removing objects in scenes of different sizes.
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +96,38 @@ void BM_SceneLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
+
+// 100 objects (each with an updating and a still component) created and destroyed every frame in a
+// scene of `range(0)` still objects, as roots and as children of a list in the middle of the scene;
+// per-item time is the cost of one object's creation, first frame and removal. Fixed steps are off.
+void BM_SpawnAndDestroy(benchmark::State& state, bool underList) {
+  Log::setStderr(false);
+  Engine engine;
+  engine.time().fixedDeltaTime = 0;
+  Scene& scene = engine.createScene("bench");
+  const int background = int(state.range(0));
+  GameObject* list = nullptr;
+  for (int i = 0; i < background; ++i) {
+    GameObject& o = scene.createObject("o");
+    o.addComponent<Plain>();
+    if (i == background / 2) list = &o;
+  }
+  constexpr int kSpawned = 100;
+  std::vector<GameObject*> spawned(kSpawned);
+  engine.frame(0.02);
+  for (auto _ : state) {
+    for (auto& o : spawned) {
+      o = &scene.createObject("spawned", underList ? list : nullptr);
+      o->addComponent<Ticker>();
+      o->addComponent<Plain>();
+    }
+    engine.frame(0.02);
+    for (GameObject* o : spawned) engine.destroy(o);
+  }
+  state.SetItemsProcessed(state.iterations() * kSpawned);
+}
+BENCHMARK_CAPTURE(BM_SpawnAndDestroy, roots, false)->Arg(100)->Arg(10000);
+BENCHMARK_CAPTURE(BM_SpawnAndDestroy, underList, true)->Arg(100)->Arg(10000);
 
 }  // namespace
 

@@ -278,6 +278,7 @@ Scene& SceneLoader::loadJsonOrThrow(Engine& engine, const Json& j, const std::st
     if (root) scene.finishConstruction(*root);
   for (GameObject* o : builder.persistentObjects())
     if (!o->parent()) engine.dontDestroyOnLoad(*o);
+  engine.sceneLoaded();
   return scene;
 }
 
@@ -325,6 +326,7 @@ GameObject& SceneLoader::instantiateOrThrow(Engine& engine, const Template& tpl,
   }
   if (position) root->transform().setPosition(*position);
   if (rotation) root->transform().setRotation(*rotation);
+  root->setName(root->name() + std::string(kCloneSuffix));
   scene.finishConstruction(*root);
   return *root;
 }

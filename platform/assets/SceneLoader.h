@@ -40,8 +40,8 @@ public:
   /// Resolves a scene argument: an existing file, or a name in `assets/scenes/` with or without ".json".
   static std::string resolveScenePath(const std::string& path);
 
-  /// Builds a template instance, placed at the world position and rotation when given, then wakes
-  /// it; throws LoadError on bad data.
+  /// Builds a template instance named with kCloneSuffix, placed at the world position and rotation
+  /// when given, then wakes it; throws LoadError on bad data.
   static GameObject& instantiateOrThrow(Engine& engine, const Template& tpl, GameObject* parent,
                                         const glm::vec3* position = nullptr, const glm::quat* rotation = nullptr);
 };

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Codec.h"
@@ -74,8 +75,13 @@ struct Codec<TemplateRef> {
   static Json write(const TemplateRef& v);
 };
 
+/// What an instance made at run time adds to its root's name: template "QuestsCanvas" makes an object
+/// named "QuestsCanvas(Clone)". Instances written in scene data keep their names.
+inline constexpr std::string_view kCloneSuffix = "(Clone)";
+
 /// Instantiates a template as a root of the active scene (or under `parent`) at a world position and
-/// rotation. Returns null, with the error logged, if the data is bad.
+/// rotation, its root named with kCloneSuffix before anything wakes. Returns null, with the error
+/// logged, if the data is bad.
 GameObject* instantiate(const Template& tpl, const glm::vec3& position, const glm::quat& rotation,
                         GameObject* parent = nullptr);
 /// Instantiates keeping the template's own local transform.

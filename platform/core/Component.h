@@ -2,6 +2,7 @@
 // Behaviour attached to a GameObject. The engine calls the virtual callbacks at fixed moments of the
 // frame (see Engine.h for the order); a component overrides only the ones it needs.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +87,7 @@ private:
   friend class Engine;
   friend class RoutineScheduler;
   friend class TypeRegistry;
+  friend class UpdateDispatch;
 
   enum Callback : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
   template <class T>
@@ -102,6 +104,7 @@ private:
   const TypeInfo* type_ = nullptr;
   unsigned callbacks_ = 0;
   int executionOrder_ = 0;
+  uint64_t dispatchSeq_ = 0;  // attach order, for the order within an object
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

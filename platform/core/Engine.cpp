@@ -62,7 +62,6 @@ Store& Engine::store() {
 
 Scene& Engine::createScene(const std::string& name, const std::string& path) {
   scenes_.push_back(std::make_unique<Scene>(*this, name, path));
-  markStructureChanged();
   return *scenes_.back();
 }
 
@@ -81,17 +80,17 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
   auto& roots = root.scene_->roots_;
   auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == &root; });
   if (it == roots.end()) return;
+  dispatch_.unplaced(root);
   std::unique_ptr<GameObject> moved = std::move(*it);
   roots.erase(it);
   moved->setSceneRecursive(*persistent_);
   persistent_->roots_.push_back(std::move(moved));
-  markStructureChanged();
+  dispatch_.placed(root, persistent_->roots_.size() - 1);
 }
 
 void Engine::unloadScene(Scene& scene) {
   destroyAllRoots(scene);
   std::erase_if(scenes_, [&](auto& s) { return s.get() == &scene; });
-  markStructureChanged();
 }
 
 void Engine::setSceneLoader(SceneLoader loader) { sceneLoader() = std::move(loader); }
@@ -113,7 +112,6 @@ void Engine::doLoad(const std::string& path, SceneLoadMode mode) {
   if (mode == SceneLoadMode::Single) {
     for (auto& scene : scenes_) destroyAllRoots(*scene);
     scenes_.clear();
-    markStructureChanged();
   }
   if (!sceneLoader()) {
     logError("No scene loader is installed; cannot load '" + path + "'");
@@ -164,8 +162,7 @@ void Engine::frame(double realDeltaSeconds) {
     t.inFixedStep_ = true;
     routines_->beginFixedStep();
     flushStarts();
-    rebuildDispatch();
-    dispatch(fixedUpdaters_, &Component::fixedUpdate);
+    dispatch(FrameCallback::FixedUpdate, &Component::fixedUpdate);
     routines_->resumeFixedStep();
     runPhase(FramePhase::PhysicsStep);
     t.inFixedStep_ = false;
@@ -173,14 +170,12 @@ void Engine::frame(double realDeltaSeconds) {
   t.time_ += dt;
 
   flushStarts();
-  rebuildDispatch();
-  dispatch(updaters_, &Component::update);
+  dispatch(FrameCallback::Update, &Component::update);
   routines_->resumeFrame();
   runDelayedDestroys();
   runPhase(FramePhase::Tweens);
   runPhase(FramePhase::Animation);
-  rebuildDispatch();
-  dispatch(lateUpdaters_, &Component::lateUpdate);
+  dispatch(FrameCallback::LateUpdate, &Component::lateUpdate);
   runPhase(FramePhase::Render);
   routines_->resumeEndOfFrame();
   sweepDestroyed();
@@ -217,27 +212,10 @@ void Engine::flushStarts() {
   }
 }
 
-void Engine::rebuildDispatch() {
-  if (dispatchVersion_ == structureVersion_) return;
-  dispatchVersion_ = structureVersion_;
-  fixedUpdaters_.clear();
-  updaters_.clear();
-  lateUpdaters_.clear();
-  forEachObject([&](GameObject& o) {
-    for (auto& c : o.components_) {
-      if (c->callbacks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(c.get());
-      if (c->callbacks_ & Component::kUpdate) updaters_.push_back(c.get());
-      if (c->callbacks_ & Component::kLateUpdate) lateUpdaters_.push_back(c.get());
-    }
-  });
-  auto byOrder = [](Component* a, Component* b) { return a->executionOrder_ < b->executionOrder_; };
-  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::stable_sort(list->begin(), list->end(), byOrder);
-}
-
-void Engine::dispatch(std::vector<Component*>& list, void (Component::*callback)()) {
+void Engine::dispatch(FrameCallback which, void (Component::*callback)()) {
   // The list is a snapshot: components added now join at the next phase, and removal waits for the
   // sweep, so every pointer here stays valid.
-  for (Component* c : list)
+  for (Component* c : dispatch_.snapshot(which))
     if (c->dispatchable()) guarded(*c, "Callback", [c, callback] { (c->*callback)(); });
 }
 
@@ -359,7 +337,7 @@ void Engine::destroyNow(Component& c) {
   retire(c);
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
-  markStructureChanged();
+  dispatch_.removed(c);
   if (it != list.end()) {
     auto doomed = std::move(*it);
     list.erase(it);
@@ -371,11 +349,13 @@ void Engine::destroyNow(GameObject& o) {
   disableForRemoval(o);
   retire(o);
   auto& owner = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
-  auto it = std::find_if(owner.begin(), owner.end(), [&](auto& p) { return p.get() == &o; });
-  markStructureChanged();
-  if (it != owner.end()) {
+  // From the back: short-lived objects are the newest, so finding and closing the gap stays short
+  // however many older siblings there are.
+  auto it = std::find_if(owner.rbegin(), owner.rend(), [&](auto& p) { return p.get() == &o; });
+  dispatch_.unplaced(o);  // after onDestroy, which may still have added to the subtree
+  if (it != owner.rend()) {
     auto doomed = std::move(*it);
-    owner.erase(it);
+    owner.erase(std::next(it).base());
   }
 }
 

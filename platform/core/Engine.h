@@ -17,6 +17,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/core/UpdateDispatch.h"
 
 namespace dw {
 
@@ -74,6 +75,10 @@ public:
   static void setSceneLoader(SceneLoader loader);
   /// True once a scene load failed; the runner exits on it.
   bool sceneLoadFailed() const { return sceneLoadFailed_; }
+  /// How many scene files have finished loading, every object built and awake (see SceneLoadWait.h).
+  uint64_t scenesLoaded() const { return scenesLoaded_; }
+  /// Called by the loader once a scene's objects are built and awake.
+  void sceneLoaded() { ++scenesLoaded_; }
 
   // --- frame loop ---
   /// Runs one frame that advanced `realDeltaSeconds` of real time.
@@ -114,9 +119,6 @@ public:
   template <class T>
   T* findService() const;
 
-  /// Bumped by every structural change; dispatch lists rebuild when it moves.
-  void markStructureChanged() { ++structureVersion_; }
-
 private:
   friend class GameObject;
   friend class Component;
@@ -129,8 +131,7 @@ private:
 
   void runPhase(FramePhase phase);
   void flushStarts();
-  void rebuildDispatch();
-  void dispatch(std::vector<Component*>& list, void (Component::*callback)());
+  void dispatch(FrameCallback list, void (Component::*callback)());
   void sweepDestroyed();
   void destroyNow(GameObject& object);
   void destroyNow(Component& component);
@@ -173,6 +174,7 @@ private:
   Layers layers_;
   Store* store_ = nullptr;
   std::unique_ptr<Store> ownedStore_;
+  UpdateDispatch dispatch_{*this};  // before the scenes: their objects leave it as they go
   struct DelayedDestroy {
     Ref<GameObject> object;
     double at;
@@ -194,12 +196,11 @@ private:
   };
   std::vector<PendingLoad> pendingLoads_;
 
-  uint64_t structureVersion_ = 1, dispatchVersion_ = 0;
-  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   bool inFrame_ = false;
   int callbackDepth_ = 0;
   bool quitRequested_ = false;
   bool sceneLoadFailed_ = false;
+  uint64_t scenesLoaded_ = 0;
   Engine* previousCurrent_ = nullptr;
 };
 

@@ -34,6 +34,8 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
   const glm::vec3 worldScale = transform_.lossyScale();
 
   // Detach from the current owner of the unique_ptr and hand it to the new one.
+  Engine& e = engine();
+  e.dispatch_.unplaced(*this);
   auto& from = parent_ ? parent_->children_ : scene_->roots_;
   auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
   assert(it != from.end());
@@ -46,6 +48,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
   } else {
     scene_->roots_.push_back(std::move(self));
   }
+  e.dispatch_.placed(*this, (parent ? parent->children_ : scene_->roots_).size() - 1);
   if (worldPositionStays) {
     transform_.setPosition(worldPos);
     transform_.setRotation(worldRot);
@@ -53,8 +56,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     transform_.setLocalScale(worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-12f)) * glm::sign(parentScale));
   }
   transform_.touch();  // the world pose follows the new parent
-  engine().markStructureChanged();
-  if (!constructing_) engine().refreshActivation(*this, parent ? parent->activeInHierarchy_ : true);
+  if (!constructing_) e.refreshActivation(*this, parent ? parent->activeInHierarchy_ : true);
 }
 
 void GameObject::setSceneRecursive(Scene& scene) {
@@ -80,10 +82,11 @@ void GameObject::setSiblingIndex(int index) {
   const int from = siblingIndex();
   const int to = std::clamp(index, 0, int(list.size()) - 1);
   if (from < 0 || from == to) return;
+  engine().dispatch_.unplaced(*this);
   auto self = std::move(list[size_t(from)]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(self));
-  engine().markStructureChanged();
+  engine().dispatch_.placed(*this, size_t(to));
 }
 
 GameObject* GameObject::findChild(const std::string& path) const {
@@ -120,7 +123,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component, const TypeIn
   c->executionOrder_ = c->type_ ? c->type_->executionOrder : 0;
   components_.push_back(std::move(component));
   Engine& e = engine();
-  e.markStructureChanged();
+  e.dispatch_.added(*c);
   if (activeInHierarchy_ && !constructing_) {
     Engine::CallbackScope scope(e);
     e.wakeAndEnable(*c);

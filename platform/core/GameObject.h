@@ -1,6 +1,7 @@
 #pragma once
 // A named node of a scene: tag, layer, activation, transform, ordered children and components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,7 @@ public:
 private:
   friend class Scene;
   friend class Engine;
+  friend class UpdateDispatch;
   GameObject(Scene& scene, std::string name);
 
   template <class T>
@@ -117,6 +119,7 @@ private:
   bool activeInHierarchy_ = false;
   bool constructing_ = false;
   bool destroyPending_ = false;
+  uint64_t orderKey_ = 0;  // grows along the scene order; kept by UpdateDispatch
   Transform transform_{*this};
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

@@ -15,10 +15,11 @@ GameObject& Scene::insert(std::unique_ptr<GameObject> object, GameObject* parent
     ref.scene_ = parent->scene_;
     ref.parent_ = parent;
     parent->children_.push_back(std::move(object));
+    engine_.dispatch_.placed(ref, parent->children_.size() - 1);
   } else {
     roots_.push_back(std::move(object));
+    engine_.dispatch_.placed(ref, roots_.size() - 1);
   }
-  engine_.markStructureChanged();
   return ref;
 }
 

@@ -58,7 +58,7 @@ TEST_F(ResourceNodeTest, PiecesGoFromTheEndAndTheLastHitParksTheTriggerWithoutSh
   for (int i = 1; i <= 4; ++i) {
     hit();
     if (i == 1) {
-      EXPECT_EQ(world.engine().find("Decal")->transform().position(), glm::vec3(0)) << "at the tree";
+      EXPECT_EQ(world.engine().find("Decal(Clone)")->transform().position(), glm::vec3(0)) << "at the tree";
     }
     EXPECT_EQ(tree().piecesRemaining, 4 - i);
     if (i < 4) {  // P0 stands until the last hit, so only a shake moves it
@@ -128,8 +128,8 @@ TEST_F(ResourceNodeTest, ARockCountsThePickaxeAndDropsItsSolidColliderWhileUsedU
   object("Player/Pickaxe").transform().setLocalPosition({0.5f, 1, 0});
   mine.interact(&player->gameObject());
   EXPECT_EQ(stack("Rock").fullAmount, 8);
-  ASSERT_NE(world.engine().find("Decal"), nullptr);
-  EXPECT_EQ(world.engine().find("Decal")->transform().position(),
+  ASSERT_NE(world.engine().find("Decal(Clone)"), nullptr);
+  EXPECT_EQ(world.engine().find("Decal(Clone)")->transform().position(),
             object("Player/Pickaxe").transform().position())
       << "sparks fly at the pickaxe";
   mine.interact(&player->gameObject());

@@ -401,7 +401,7 @@ TEST_F(PlayerActionsTest, PowerUpAndEatPlayOnTheCharacter) {
   player->PowerUpEffect();
   ASSERT_EQ(haptics.records().size(), before + 1);
   EXPECT_EQ(haptics.records().back().pattern, HapticPattern::Success);
-  GameObject* effect = object("Player").findChild("PowerUp");
+  GameObject* effect = object("Player").findChild("PowerUp(Clone)");
   ASSERT_NE(effect, nullptr);
   EXPECT_NEAR(effect->transform().position().y, 0.75f, 1e-4f);
   player->EatAnimation();

@@ -22,7 +22,7 @@ protected:
   }
   int splashes() {
     int n = 0;
-    world.engine().forEachObject([&n](GameObject& o) { n += o.name() == "Splash"; });
+    world.engine().forEachObject([&n](GameObject& o) { n += o.name() == "Splash(Clone)"; });
     return n;
   }
   size_t failures() {

@@ -123,6 +123,41 @@ TEST_F(TemplateTest, FailedInstanceLeavesNothingBehind) {
   }
 }
 
+/// Remembers the name its object had when it woke.
+struct NameAtAwake : Component {
+  std::string seen;
+  void awake() override { seen = gameObject().name(); }
+  static void reflect(TypeBuilder&) {}
+};
+DW_REGISTER_COMPONENT_AS(NameAtAwake, "TemplateTest.NameAtAwake");
+
+// An instance made at run time is found by its clone name, which it has when it wakes; instances
+// written in scene data, and the templates nested inside an instance, keep their names.
+TEST_F(TemplateTest, RunTimeInstancesCarryTheCloneSuffix) {
+  const char* const block = R"({
+    "Row": {"name": "Row"},
+    "QuestsCanvas": {"name": "QuestsCanvas", "components": [{"component": "TemplateTest.NameAtAwake"}],
+                     "children": [{"template": "Row"}, {"name": "Frame"}]}})";
+  ASSERT_TRUE(world_.loadScene(std::string(R"({"templates": )") + block + R"(, "objects": [
+    {"template": "QuestsCanvas"}, {"template": "Row", "name": "Named"}, {"name": "Holder"}]})"));
+  EXPECT_NE(world_.engine().find("QuestsCanvas/Row"), nullptr);
+  EXPECT_NE(world_.engine().find("Named"), nullptr);
+  EXPECT_EQ(world_.engine().find("QuestsCanvas")->getComponent<NameAtAwake>()->seen, "QuestsCanvas");
+
+  const TemplateSet& set = templates(block);
+  GameObject* made = instantiate(*TemplateLibrary::find("QuestsCanvas", &set));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(world_.engine().find("QuestsCanvas(Clone)"), made);
+  EXPECT_EQ(made->getComponent<NameAtAwake>()->seen, "QuestsCanvas(Clone)");
+  EXPECT_NE(world_.engine().find("QuestsCanvas(Clone)/Row"), nullptr);
+  EXPECT_NE(world_.engine().find("QuestsCanvas(Clone)/Frame"), nullptr);
+
+  GameObject* holder = world_.engine().find("Holder");
+  GameObject* row = instantiate(*TemplateLibrary::find("Row", &set), glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0), holder);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->path(), "Holder/Row(Clone)");
+}
+
 // What a template's root component gets for a field, read without instantiating it.
 TEST_F(TemplateTest, FieldOfTheRootAsTheLoaderBuildsIt) {
   write("Launchers/Five.json", R"({"name": "Five", "components": [{"component": "Launcher", "spawnCount": 5}]})");
