@@ -7,8 +7,7 @@
 namespace dw {
 
 void BoxCollider::reflect(TypeBuilder& t) {
-  reflectBase(t);
-  t.field("size", &BoxCollider::size_);
+  t.base<Collider>().field("size", &BoxCollider::size_);
 }
 
 void BoxCollider::setSize(const glm::vec3& size) {

@@ -68,8 +68,7 @@ Json Codec<TriangleMesh>::write(const TriangleMesh& mesh) {
 }
 
 void MeshCollider::reflect(TypeBuilder& t) {
-  reflectBase(t);
-  t.field("mesh", &MeshCollider::mesh_);
+  t.base<Collider>().field("mesh", &MeshCollider::mesh_);
 }
 
 void MeshCollider::setMesh(TriangleMesh mesh) {

@@ -7,8 +7,7 @@
 namespace dw {
 
 void SphereCollider::reflect(TypeBuilder& t) {
-  reflectBase(t);
-  t.field("radius", &SphereCollider::radius_);
+  t.base<Collider>().field("radius", &SphereCollider::radius_);
 }
 
 void SphereCollider::setRadius(float radius) {
