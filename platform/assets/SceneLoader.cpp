@@ -184,7 +184,8 @@ private:
     LoadContext::Scope at(ctx_, "component " + typeName);
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
     if (!type) ctx_.fail("unknown component type '" + typeName + "'");
-    if (!type->create) ctx_.fail("component type '" + typeName + "' is an abstract base; add one of its kinds");
+    if (!type->create)
+      ctx_.fail("component type '" + typeName + "' is an abstract base; add one of its kinds");
     Component* component = o.addComponent(*type);
     readFields(*type, static_cast<void*>(component), c, ctx_, "component");
   }

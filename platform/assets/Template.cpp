@@ -126,11 +126,13 @@ const Json* templateFieldData(const Template& tpl, const std::string& component,
     if (!base || !base->is_string()) {
       if (const Json* components = member(&root, "components"); components && components->is_array())
         for (const Json& c : *components)
-          if (const Json* type = member(&c, "component"); type && isType(*type, component)) return member(&c, field);
+          if (const Json* type = member(&c, "component"); type && isType(*type, component))
+            return member(&c, field);
       return nullptr;
     }
     // An instance's overrides of its root win over what its base template sets.
-    if (const Json* rootOverrides = member(member(&root, "overrides"), ""); rootOverrides && rootOverrides->is_object())
+    if (const Json* rootOverrides = member(member(&root, "overrides"), "");
+        rootOverrides && rootOverrides->is_object())
       for (auto& [type, members] : rootOverrides->items())
         if (isType(Json(type), component))
           if (const Json* set = member(&members, field)) return set;

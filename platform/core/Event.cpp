@@ -78,7 +78,8 @@ void deferConstant(const std::string& path, WiredListener& l, LoadContext& ctx) 
 }
 }  // namespace
 
-void readWiredListeners(const Json& j, std::vector<WiredListener>& out, const ArgType& passed, LoadContext& ctx) {
+void readWiredListeners(const Json& j, std::vector<WiredListener>& out, const ArgType& passed,
+                        LoadContext& ctx) {
   if (!j.is_array()) failExpected(ctx, "a list of listeners", j);
   out.clear();
   out.reserve(j.size());  // deferred references point into the elements
@@ -107,7 +108,8 @@ void readWiredListeners(const Json& j, std::vector<WiredListener>& out, const Ar
     } else if (!l.op->takes(passed)) {
       ctx.fail("operation '" + l.component + "." + l.operation + "' takes an argument of kind " +
                argTypeName(l.op->argType()) + ", but the event passes " +
-               (passed.kind == ArgKind::None ? std::string("none (give a constant \"arg\")") : argTypeName(passed)));
+               (passed.kind == ArgKind::None ? std::string("none (give a constant \"arg\")")
+                                             : argTypeName(passed)));
     }
     const ArgType takes = l.op->argType();
     ctx.deferObject(l.target, [&l, type, takes](GameObject* o) -> std::string {

@@ -35,7 +35,8 @@ struct WiredListener {
 
 /// Reads the wired listener list of an event field that passes `passed`, validating names and
 /// argument types now and objects once built.
-void readWiredListeners(const Json& j, std::vector<WiredListener>& out, const ArgType& passed, LoadContext& ctx);
+void readWiredListeners(const Json& j, std::vector<WiredListener>& out, const ArgType& passed,
+                        LoadContext& ctx);
 Json writeWiredListeners(const std::vector<WiredListener>& listeners);
 /// Calls a wired listener; `passed` is the event's argument when it has one.
 void callWired(const WiredListener& l, const OpArg& passed);
@@ -78,7 +79,8 @@ constexpr ArgKind passedKind() {
   else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return ArgKind::Int;
   else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
   else if constexpr (std::is_convertible_v<D, std::string>) return ArgKind::String;
-  else if constexpr (std::is_same_v<D, GameObject*> || std::is_same_v<D, Ref<GameObject>>) return ArgKind::Object;
+  else if constexpr (std::is_same_v<D, GameObject*> || std::is_same_v<D, Ref<GameObject>>)
+    return ArgKind::Object;
   else if constexpr (registry_detail::isComponentArg<A>) return ArgKind::Component;
   else if constexpr (std::is_class_v<D>) return ArgKind::Record;
   else return ArgKind::None;
@@ -86,7 +88,8 @@ constexpr ArgKind passedKind() {
 template <class A>
 ArgType passedType() {
   constexpr ArgKind kind = passedKind<A>();
-  if constexpr (kind == ArgKind::Component) return {kind, std::type_index(typeid(registry_detail::ComponentOf<A>))};
+  if constexpr (kind == ArgKind::Component)
+    return {kind, std::type_index(typeid(registry_detail::ComponentOf<A>))};
   else if constexpr (kind == ArgKind::Record) return {kind, std::type_index(typeid(std::decay_t<A>))};
   else return {kind};
 }
@@ -133,7 +136,8 @@ public:
     slots_.clear();
   }
   size_t listenerCount() const {
-    return wired.size() + size_t(std::count_if(slots_.begin(), slots_.end(), [](auto& s) { return s->live(); }));
+    return wired.size() +
+           size_t(std::count_if(slots_.begin(), slots_.end(), [](auto& s) { return s->live(); }));
   }
 
   void invoke(Args... args) const {

@@ -73,8 +73,10 @@ std::string argTypeName(const ArgType& arg) {
 
 bool OperationInfo::accepts(OpArg& value) const {
   if (!coerceArg(value, arg)) return false;
-  if (arg == ArgKind::Component) return !takesComponent || takesComponent(std::get<Ref<Component>>(value).get());
-  if (arg == ArgKind::Record) return std::get<RecordArg>(value).type == argClass && std::get<RecordArg>(value).record;
+  if (arg == ArgKind::Component)
+    return !takesComponent || takesComponent(std::get<Ref<Component>>(value).get());
+  if (arg == ArgKind::Record)
+    return std::get<RecordArg>(value).type == argClass && std::get<RecordArg>(value).record;
   return true;
 }
 
@@ -122,13 +124,15 @@ bool TypeInfo::isA(std::string_view n) const {
 
 void TypeBuilder::addField(FieldInfo field) {
   // A subclass's field of a base's name replaces the base's.
-  auto it = std::find_if(info_.fields.begin(), info_.fields.end(), [&](auto& f) { return f.name == field.name; });
+  auto it =
+      std::find_if(info_.fields.begin(), info_.fields.end(), [&](auto& f) { return f.name == field.name; });
   if (it != info_.fields.end()) *it = std::move(field);
   else info_.fields.push_back(std::move(field));
 }
 
 void TypeBuilder::addOperation(OperationInfo op) {
-  auto it = std::find_if(info_.operations.begin(), info_.operations.end(), [&](auto& o) { return o.name == op.name; });
+  auto it = std::find_if(info_.operations.begin(), info_.operations.end(),
+                         [&](auto& o) { return o.name == op.name; });
   if (it != info_.operations.end()) *it = std::move(op);
   else info_.operations.push_back(std::move(op));
 }
@@ -158,8 +162,8 @@ std::vector<std::string> TypeRegistry::names() const {
 bool TypeRegistry::insert(std::unique_ptr<TypeInfo> info, std::string* error) {
   std::string refusal;
   if (auto it = byName_.find(info->name); it != byName_.end())
-    refusal = "component type name '" + info->name + "' is registered already for " + cppName(it->second->type) +
-              "; refused for " + cppName(info->type);
+    refusal = "component type name '" + info->name + "' is registered already for " +
+              cppName(it->second->type) + "; refused for " + cppName(info->type);
   else if (auto t = byType_.find(info->type); t != byType_.end())
     refusal = cppName(info->type) + " is registered already as '" + t->second->name + "'; refused as '" +
               info->name + "'";

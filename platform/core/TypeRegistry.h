@@ -53,7 +53,8 @@ struct RecordArg {
 };
 
 /// The constant or passed argument of an operation called by name.
-using OpArg = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>, Ref<Component>, RecordArg>;
+using OpArg =
+    std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>, Ref<Component>, RecordArg>;
 enum class ArgKind { None, Int, Float, Bool, String, Object, Component, Record };
 const char* argKindName(ArgKind kind);
 /// Converts between the numeric kinds; returns false when the value cannot serve as `kind`.
@@ -172,7 +173,8 @@ public:
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = std::type_index(typeid(T));
-    if constexpr (std::is_default_constructible_v<T>)  // abstract bases and bases with protected constructors: none
+    if constexpr (std::is_default_constructible_v<T>)  // abstract bases and bases with protected
+                                                       // constructors: none
       info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info->callbacks = Component::detectCallbacks<T>();
     TypeBuilder b(*info);
@@ -226,10 +228,11 @@ struct RefTarget<Ref<T>> {
 };
 /// The component type an argument of type A names (T*, T&, Ref<T>), or void.
 template <class A>
-using ComponentOf = std::conditional_t<
-    std::is_pointer_v<std::decay_t<A>>, std::remove_cv_t<std::remove_pointer_t<std::decay_t<A>>>,
-    std::conditional_t<std::is_same_v<typename RefTarget<std::decay_t<A>>::type, void>, std::decay_t<A>,
-                       typename RefTarget<std::decay_t<A>>::type>>;
+using ComponentOf =
+    std::conditional_t<std::is_pointer_v<std::decay_t<A>>,
+                       std::remove_cv_t<std::remove_pointer_t<std::decay_t<A>>>,
+                       std::conditional_t<std::is_same_v<typename RefTarget<std::decay_t<A>>::type, void>,
+                                          std::decay_t<A>, typename RefTarget<std::decay_t<A>>::type>>;
 template <class A>
 constexpr bool isComponentArg = std::is_base_of_v<Component, ComponentOf<A>>;
 
@@ -243,7 +246,8 @@ constexpr ArgKind argKindOf() {
   else if constexpr (std::is_same_v<D, GameObject*> || std::is_same_v<D, Ref<GameObject>>) return ArgKind::Object;
   else if constexpr (isComponentArg<A>) return ArgKind::Component;
   else if constexpr (std::is_class_v<D> && !std::is_lvalue_reference_v<A>) return ArgKind::Record;
-  else if constexpr (std::is_class_v<D> && std::is_const_v<std::remove_reference_t<A>>) return ArgKind::Record;
+  else if constexpr (std::is_class_v<D> && std::is_const_v<std::remove_reference_t<A>>)
+    return ArgKind::Record;
   else
     static_assert(sizeof(D) == 0,
                   "operations take no argument or one int, float, bool, string, object, component or record"
@@ -296,9 +300,10 @@ TypeBuilder& TypeBuilder::op(const char* name, void (B::*fn)()) {
 
 template <class B, class A>
 TypeBuilder& TypeBuilder::op(const char* name, void (B::*fn)(A)) {
-  OperationInfo info{name, registry_detail::argKindOf<A>(), registry_detail::argClassOf<A>(),
-                     [fn](Component& c, const OpArg& a) { (static_cast<B&>(c).*fn)(registry_detail::argValue<A>(a)); },
-                     nullptr};
+  OperationInfo info{
+      name, registry_detail::argKindOf<A>(), registry_detail::argClassOf<A>(),
+      [fn](Component& c, const OpArg& a) { (static_cast<B&>(c).*fn)(registry_detail::argValue<A>(a)); },
+      nullptr};
   if constexpr (registry_detail::isComponentArg<A>) {
     using T = registry_detail::ComponentOf<A>;
     info.takesComponent = [](const Component* c) {

@@ -92,7 +92,8 @@ TEST_F(InventorySystemTest, ARefusedTakeAwayStillNotifiesButYieldsFalse) {
   loadObjects({inventoryObject("Player", {stack(kWood, 3), stack(kStone, 0)})});
   InventorySystem& player = inventory("Player");
   std::vector<InventoryEventResult> seen;
-  const auto listening = player.onTransfer.addListener([&](const InventoryEventResult& r) { seen.push_back(r); });
+  const auto listening =
+      player.onTransfer.addListener([&](const InventoryEventResult& r) { seen.push_back(r); });
   EXPECT_FALSE(player.addInventory(type(kWood), -5));
   EXPECT_EQ(player.containers[0].amount, 3);
   ASSERT_EQ(seen.size(), 1u);

@@ -71,8 +71,8 @@ TEST_F(InventoryUtilTest, TransferMovesUnitsOfTheFirstStackTheReceiverTakes) {
     int notified = 0;
     std::vector<Subscription> listening;
     for (GameObject* o : {from, to})
-      listening.push_back(
-          o->getComponent<InventorySystem>()->onTransfer.addListener([&](const InventoryEventResult&) { ++notified; }));
+      listening.push_back(o->getComponent<InventorySystem>()->onTransfer.addListener(
+          [&](const InventoryEventResult&) { ++notified; }));
     EXPECT_EQ(InventoryUtil::transfer(from, to, c.amount), c.moved);
     EXPECT_EQ(amounts(*from->getComponent<InventorySystem>()), c.sourceAfter);
     EXPECT_EQ(amounts(*to->getComponent<InventorySystem>()), c.receiverAfter);

@@ -29,7 +29,9 @@ class Yard : public Component {
 public:
   int capacity = 1;
   std::vector<std::string> calls;
-  void onShipment(const Shipment& s) { calls.push_back(kind() + ".onShipment " + std::to_string(s.units) + " " + s.item); }
+  void onShipment(const Shipment& s) {
+    calls.push_back(kind() + ".onShipment " + std::to_string(s.units) + " " + s.item);
+  }
   void onDepot(Depot& d);
   void onCount(int n) { calls.push_back(kind() + ".onCount " + std::to_string(n)); }
   void onPing() { calls.push_back(kind() + ".onPing"); }
@@ -92,11 +94,12 @@ TEST(SceneWiring, EventsPassRecordsAndComponentsToABasesOperationsOnASubclass) {
   depot->shipped.invoke(Shipment{"Wood", 3});
   depot->upgraded.invoke(*depot);
   depot->counted.invoke(7);
-  EXPECT_EQ(dock->calls, (std::vector<std::string>{"Dock.onShipment 3 Wood", "Dock.onDepot Depot", "Dock.onCount 7",
-                                                   "Dock.onDepot Other", "Dock.onPing"}));
+  EXPECT_EQ(dock->calls, (std::vector<std::string>{"Dock.onShipment 3 Wood", "Dock.onDepot Depot",
+                                                   "Dock.onCount 7", "Dock.onDepot Other", "Dock.onPing"}));
   // The wiring writes back as it was read.
-  EXPECT_EQ(readField(*depot, "shipped"),
-            Json::parse(R"([{"target": "Harbour", "component": "WiringTestYard", "operation": "onShipment"}])"));
+  EXPECT_EQ(
+      readField(*depot, "shipped"),
+      Json::parse(R"([{"target": "Harbour", "component": "WiringTestYard", "operation": "onShipment"}])"));
 }
 
 TEST(SceneWiring, OverridesAndTemplateDataReachASubclassByItsBasesName) {
@@ -106,11 +109,13 @@ TEST(SceneWiring, OverridesAndTemplateDataReachASubclassByItsBasesName) {
                   "BigPier": {"template": "Pier", "overrides": {"": {"WiringTestYard": {"capacity": 6}}}}},
     "objects": [{"template": "Pier", "name": "P1", "overrides": {"": {"WiringTestYard": {"capacity": 5}}}}]})"));
   EXPECT_EQ(w.engine().find("P1")->getComponent<Dock>()->capacity, 5);
-  EXPECT_EQ(w.engine().find("P1")->getComponent("WiringTestYard"), w.engine().find("P1")->getComponent<Dock>());
+  EXPECT_EQ(w.engine().find("P1")->getComponent("WiringTestYard"),
+            w.engine().find("P1")->getComponent<Dock>());
   // Sizing by template data without instantiating: a subclass's data answers for its base.
   TemplateSet set;
-  set.byName["Pier"] = std::make_unique<Template>(Template{
-      "Pier", "inline", Json::parse(R"({"components": [{"component": "WiringTestDock", "capacity": 2}]})"), &set});
+  set.byName["Pier"] = std::make_unique<Template>(
+      Template{"Pier", "inline",
+               Json::parse(R"({"components": [{"component": "WiringTestDock", "capacity": 2}]})"), &set});
   set.byName["BigPier"] = std::make_unique<Template>(Template{
       "BigPier", "inline",
       Json::parse(R"({"template": "Pier", "overrides": {"": {"WiringTestDock": {"capacity": 6}}}})"), &set});
@@ -130,16 +135,20 @@ TEST(SceneWiring, AListenerThatCannotTakeTheEventsArgumentIsALoadError) {
        "wiring.json: objects[1]: object D: component WiringTestDepot: field shipped: listener 0: operation "
        "'WiringTestYard.onCount' takes an argument of kind int, but the event passes record Shipment"},
       {"upgraded", R"({"target": "Y", "component": "WiringTestYard", "operation": "onShipment"})",
-       "field upgraded: listener 0: operation 'WiringTestYard.onShipment' takes an argument of kind record Shipment, "
+       "field upgraded: listener 0: operation 'WiringTestYard.onShipment' takes an argument of kind record "
+       "Shipment, "
        "but the event passes component WiringTestDepot"},
       {"counted", R"({"target": "Y", "component": "WiringTestYard", "operation": "onDepot"})",
        "field counted: listener 0: operation 'WiringTestYard.onDepot' takes an argument of kind component "
        "WiringTestDepot, but the event passes int"},
       {"pinged", R"({"target": "Y", "component": "WiringTestYard", "operation": "onCount"})",
-       "field pinged: listener 0: operation 'WiringTestYard.onCount' takes an argument of kind int, but the event "
+       "field pinged: listener 0: operation 'WiringTestYard.onCount' takes an argument of kind int, but the "
+       "event "
        "passes none (give a constant \"arg\")"},
-      {"pinged", R"({"target": "Y", "component": "WiringTestYard", "operation": "onShipment", "arg": {"units": 1}})",
-       "field pinged: listener 0: arg: operation 'onShipment' takes a record Shipment, which only the event can pass"},
+      {"pinged",
+       R"({"target": "Y", "component": "WiringTestYard", "operation": "onShipment", "arg": {"units": 1}})",
+       "field pinged: listener 0: arg: operation 'onShipment' takes a record Shipment, which only the event "
+       "can pass"},
       {"pinged", R"({"target": "Y", "component": "WiringTestYard", "operation": "onDepot", "arg": "Y"})",
        "field pinged: listener 0: arg: object 'Y' has no component WiringTestDepot"},
       {"pinged", R"({"target": "D", "component": "WiringTestYard", "operation": "onPing"})",
@@ -147,8 +156,10 @@ TEST(SceneWiring, AListenerThatCannotTakeTheEventsArgumentIsALoadError) {
   };
   for (const Case& c : cases) {
     HeadlessWorld w;
-    const std::string scene = std::string(R"({"objects": [{"name": "Y", "components": [{"component": "WiringTestDock"}]},
-        {"name": "D", "components": [{"component": "WiringTestDepot", ")") + c.field + R"(": [)" + c.listener + "]}]}]}";
+    const std::string scene =
+        std::string(R"({"objects": [{"name": "Y", "components": [{"component": "WiringTestDock"}]},
+        {"name": "D", "components": [{"component": "WiringTestDepot", ")") +
+        c.field + R"(": [)" + c.listener + "]}]}]}";
     try {
       SceneLoader::loadTextOrThrow(w.engine(), scene, "wiring.json");
       ADD_FAILURE() << "no error for " << c.listener;
@@ -162,12 +173,14 @@ TEST(SceneWiring, AListenerThatCannotTakeTheEventsArgumentIsALoadError) {
 TEST(SceneWiring, AnAbstractBaseIsNotAddedToObjects) {
   HeadlessWorld w;
   try {
-    SceneLoader::loadTextOrThrow(w.engine(), R"({"objects": [{"name": "Y", "components": [{"component": "WiringTestYard"}]}]})",
-                                 "base.json");
+    SceneLoader::loadTextOrThrow(
+        w.engine(), R"({"objects": [{"name": "Y", "components": [{"component": "WiringTestYard"}]}]})",
+        "base.json");
     ADD_FAILURE() << "a base was added";
   } catch (const LoadError& e) {
-    EXPECT_NE(std::string(e.what()).find("base.json: objects[0]: object Y: component WiringTestYard: component type "
-                                         "'WiringTestYard' is an abstract base; add one of its kinds"),
+    EXPECT_NE(std::string(e.what()).find(
+                  "base.json: objects[0]: object Y: component WiringTestYard: component type "
+                  "'WiringTestYard' is an abstract base; add one of its kinds"),
               std::string::npos)
         << e.what();
   }

@@ -1,5 +1,7 @@
 // Code listeners of events: each lasts as long as its subscription or the object it is tied to.
 
+#include "platform/core/Event.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "support/HeadlessWorld.h"

@@ -1,6 +1,8 @@
 // The type registry: one record per name and per C++ type, bases whose fields and operations their
 // subclasses inherit, and operations that take components and records.
 
+#include "platform/core/TypeRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/log/Log.h"
 #include "support/HeadlessWorld.h"
 
@@ -29,8 +30,9 @@ DW_REGISTER_COMPONENT_AS(FirstHolder, "RegistryTestHolder");
 TEST(TypeRegistry, ASecondTypeUnderATakenNameIsRefusedAndTheFirstStaysWhole) {
   ScopedLogCapture log;
   EXPECT_FALSE(TypeRegistry::add<SecondHolder>("RegistryTestHolder"));
-  EXPECT_TRUE(log->contains("component type name 'RegistryTestHolder' is registered already for "
-                            "dw::(anonymous namespace)::FirstHolder; refused for dw::(anonymous namespace)::SecondHolder"))
+  EXPECT_TRUE(log->contains(
+      "component type name 'RegistryTestHolder' is registered already for "
+      "dw::(anonymous namespace)::FirstHolder; refused for dw::(anonymous namespace)::SecondHolder"))
       << (log->lines().empty() ? "" : log->lines().back().message);
 
   const TypeRegistry& registry = TypeRegistry::instance();
@@ -46,15 +48,18 @@ TEST(TypeRegistry, ASecondTypeUnderATakenNameIsRefusedAndTheFirstStaysWhole) {
   EXPECT_EQ(holder->typeName(), "RegistryTestHolder");
   EXPECT_EQ(readField(*holder, "count"), Json(4));
   EXPECT_FALSE(readField(*holder, "label"));
-  ASSERT_TRUE(w.loadScene(R"({"objects": [{"name": "S", "components": [{"component": "RegistryTestHolder", "count": 9}]}]})"));
+  ASSERT_TRUE(w.loadScene(
+      R"({"objects": [{"name": "S", "components": [{"component": "RegistryTestHolder", "count": 9}]}]})"));
   EXPECT_EQ(w.engine().find("S")->getComponent<FirstHolder>()->count, 9);
 }
 
 TEST(TypeRegistry, ATypeRegisteredTwiceKeepsItsFirstName) {
   std::string error;
   EXPECT_FALSE(TypeRegistry::add<FirstHolder>("RegistryTestHolderAgain", &error));
-  EXPECT_EQ(error, "dw::(anonymous namespace)::FirstHolder is registered already as 'RegistryTestHolder'; refused as "
-                   "'RegistryTestHolderAgain'");
+  EXPECT_EQ(
+      error,
+      "dw::(anonymous namespace)::FirstHolder is registered already as 'RegistryTestHolder'; refused as "
+      "'RegistryTestHolderAgain'");
   EXPECT_EQ(TypeRegistry::instance().find("RegistryTestHolderAgain"), nullptr);
   EXPECT_EQ(TypeRegistry::instance().find(std::type_index(typeid(FirstHolder)))->name, "RegistryTestHolder");
 }
@@ -73,7 +78,9 @@ public:
   void Mark() { calls.push_back("Mark"); }
   virtual void Grow(int n) { calls.push_back("Site.Grow " + std::to_string(n)); }
   void Receive(const Delivery& d) { calls.push_back("Receive " + std::to_string(d.units) + " " + d.item); }
-  void Neighbour(Site* other) { calls.push_back("Neighbour " + (other ? other->gameObject().name() : "none")); }
+  void Neighbour(Site* other) {
+    calls.push_back("Neighbour " + (other ? other->gameObject().name() : "none"));
+  }
   static void reflect(TypeBuilder& t) {
     t.field("size", &Site::size)
         .op("Mark", &Site::Mark)
@@ -123,7 +130,8 @@ TEST(TypeRegistry, ASubclassInheritsItsBasesFieldsAndOperations) {
   const TypeInfo& site = *registry.find("RegistryTestSite");
   const TypeInfo& hut = *registry.find("RegistryTestHut");
   const TypeInfo& tower = *registry.find("RegistryTestTower");
-  EXPECT_EQ(names(hut), (std::vector<std::string>{"size", "roof", "|", "Mark", "Grow", "Receive", "Neighbour"}));
+  EXPECT_EQ(names(hut),
+            (std::vector<std::string>{"size", "roof", "|", "Mark", "Grow", "Receive", "Neighbour"}));
   EXPECT_EQ(names(tower), names(hut)) << "a replaced operation keeps its place";
   EXPECT_FALSE(site.create) << "a base with a protected constructor is not added to objects";
   EXPECT_TRUE(hut.create);
@@ -164,7 +172,8 @@ TEST(TypeRegistry, OperationsTakeComponentsAndRecordsOfTheirType) {
   EXPECT_TRUE(callOperation(*hut, "Neighbour", Ref<Component>(), &error)) << "a pointer takes none";
 
   EXPECT_FALSE(callOperation(*hut, "Neighbour", Ref<Component>(shed), &error));
-  EXPECT_EQ(error, "operation 'RegistryTestHut.Neighbour' takes an argument of kind component RegistryTestSite");
+  EXPECT_EQ(error,
+            "operation 'RegistryTestHut.Neighbour' takes an argument of kind component RegistryTestSite");
   EXPECT_FALSE(callOperation(*hut, "Receive", RecordArg{typeid(int), &wood}, &error));
   EXPECT_EQ(error, "operation 'RegistryTestHut.Receive' takes an argument of kind record Delivery");
   EXPECT_FALSE(callOperation(*hut, "Receive", 3, &error));

@@ -115,7 +115,8 @@ TEST(AdDisplayFailure, ClosesWithFalseAndLoadsTheNextAdvert) {
   std::vector<bool> interstitialClosed, rewardedClosed, rewardedResults;
   const auto interstitialClosing =
       run.ads().InterstitialClosed.addListener([&](bool ok) { interstitialClosed.push_back(ok); });
-  const auto rewardedClosing = run.ads().RewardedVideoClosed.addListener([&](bool ok) { rewardedClosed.push_back(ok); });
+  const auto rewardedClosing =
+      run.ads().RewardedVideoClosed.addListener([&](bool ok) { rewardedClosed.push_back(ok); });
   run.ads().ShowInterstitial("Level", nullptr);
   run.ads().ShowRewardedVideo("Chest", [&](bool ok) { rewardedResults.push_back(ok); });
   run.world.runFor(1);
@@ -235,7 +236,8 @@ TEST(AdBanner, HidingWithoutMediationRefreshDestroysItAndStopsTheRefresh) {
   auto store = dw::makeMemoryStore();
   AdsRun run(*store, vendors());
   std::vector<bool> visibility;
-  const auto showing = run.ads().BannerVisibilityChanged.addListener([&](bool shown) { visibility.push_back(shown); });
+  const auto showing =
+      run.ads().BannerVisibilityChanged.addListener([&](bool shown) { visibility.push_back(shown); });
   run.ads().LoadBanner("", 5);
   run.ads().ToggleBanner(true);
   run.world.runFor(1);
