@@ -47,7 +47,7 @@ void readCall(const Json& j, InputAction& a, const LineReader& r) {
   a.component = r.string(j, "component");
   a.operation = r.string(j, "operation");
   const TypeInfo* type = TypeRegistry::instance().find(a.component);
-  if (!type || !type->create) r.fail("unknown component type '" + a.component + "'");
+  if (!type) r.fail("unknown component type '" + a.component + "'");
   const OperationInfo* op = type->findOperation(a.operation);
   if (!op) r.fail("component type '" + a.component + "' has no operation '" + a.operation + "'");
   Json args = Json::array();
@@ -61,6 +61,9 @@ void readCall(const Json& j, InputAction& a, const LineReader& r) {
     r.fail("operation '" + a.component + "." + a.operation + "' takes " +
            (wantsArg ? std::string("one argument of kind ") + argKindName(op->arg) : std::string("no argument")));
   if (!wantsArg) return;
+  if (op->arg == ArgKind::Component || op->arg == ArgKind::Record)
+    r.fail("operation '" + a.component + "." + a.operation + "' takes a " + argTypeName(op->argType()) +
+           "; scripts pass ints, floats, bools, strings and object paths");
   const Json& v = args[0];
   if (op->arg == ArgKind::Object) {
     if (!v.is_string()) r.fail("the argument of '" + a.operation + "' must be an object path");

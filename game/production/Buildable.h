@@ -12,9 +12,10 @@ public:
   /// The delivery zone; camera tours show a site through it.
   Ref<GameObject> interactionArea;
 
+  static void reflect(TypeBuilder& t);
+
 protected:
-  /// Registers the fields every buildable shares.
-  static void reflectBase(TypeBuilder& t) { t.field("interactionArea", &Buildable::interactionArea); }
+  Buildable() = default;  // only its kinds are added to objects
 };
 
 }  // namespace dw

@@ -2,7 +2,7 @@
 
 namespace dw {
 
-void Building::reflect(TypeBuilder& t) { reflectBase(t); }
+void Building::reflect(TypeBuilder& t) { t.base<Buildable>(); }
 
 DW_REGISTER_COMPONENT(Building);
 

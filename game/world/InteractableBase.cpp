@@ -103,7 +103,7 @@ void InteractableBase::removePiece(GameObject& piece) {
   });
 }
 
-void InteractableBase::reflectBase(TypeBuilder& t) {
+void InteractableBase::reflect(TypeBuilder& t) {
   t.field("pieces", &InteractableBase::pieces)
       .field("collectibleSpawnerPrefab", &InteractableBase::collectibleSpawnerPrefab)
       .field("decalPrefab", &InteractableBase::decalPrefab)
@@ -116,5 +116,7 @@ void InteractableBase::reflectBase(TypeBuilder& t) {
       .op("interact", &InteractableBase::interact)
       .op("RespawnInit", &InteractableBase::RespawnInit);
 }
+
+DW_REGISTER_COMPONENT(InteractableBase);
 
 }  // namespace dw

@@ -50,6 +50,8 @@ public:
   /// The node's own inventory; its first stack is the stock.
   InventorySystem* inventory() const { return inventorySystem_.get(); }
 
+  static void reflect(TypeBuilder& t);
+
   /// Shrinks a piece away and hides it; shared with the standalone node.
   static void removePiece(GameObject& piece);
   /// Shows the pieces again one by one, 0.1 s apart, growing and shaking each.
@@ -66,8 +68,6 @@ protected:
   virtual void Shake(GameObject& piece) = 0;
   /// Switches the node out of reach when used up, and back in when regrown.
   virtual void setReachable(bool reachable);
-
-  static void reflectBase(TypeBuilder& t);
 
 private:
   Routine Respawn();

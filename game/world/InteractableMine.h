@@ -8,7 +8,7 @@ namespace dw {
 /// A node whose yield follows the pickaxe's level; its hit effect sits at the pickaxe's head.
 class InteractableMine : public InteractableBase {
 public:
-  static void reflect(TypeBuilder& t) { reflectBase(t); }
+  static void reflect(TypeBuilder& t) { t.base<InteractableBase>(); }
 
 protected:
   int toolLevel(const Player& player) const override;

@@ -11,7 +11,7 @@ public:
   /// The rotation shake of a hit branch; the standalone node shakes the same way.
   static void shakePiece(GameObject& piece);
 
-  static void reflect(TypeBuilder& t) { reflectBase(t); }
+  static void reflect(TypeBuilder& t) { t.base<InteractableBase>(); }
 
 protected:
   int toolLevel(const Player& player) const override;

@@ -32,7 +32,7 @@ RespawnHandler* RespawnHandler::begin(const TemplateRef& prefab, GameObject* par
   if (!handler) return nullptr;
   handler->objectToRespawn = &object;
   handler->respawnTime = respawnTime;
-  handler->onRespawn.addListener(std::move(respawn));
+  handler->onRespawn.addListener(object, std::move(respawn));  // ends with the regrowing object
   return handler;
 }
 

@@ -29,7 +29,8 @@ public:
   /// Starts the wait on the first frame, so the creator's values are in place.
   void start() override;
 
-  /// Makes a timer from `prefab` under `parent` that calls `respawn` once `object` may come back.
+  /// Makes a timer from `prefab` under `parent` that calls `respawn` once `object` may come back;
+  /// nothing is called once `object` is gone.
   static RespawnHandler* begin(const TemplateRef& prefab, GameObject* parent, GameObject& object, float respawnTime,
                                std::function<void()> respawn);
 

@@ -183,7 +183,9 @@ private:
     const std::string typeName = typeIt->get<std::string>();
     LoadContext::Scope at(ctx_, "component " + typeName);
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
-    if (!type || !type->create) ctx_.fail("unknown component type '" + typeName + "'");
+    if (!type) ctx_.fail("unknown component type '" + typeName + "'");
+    if (!type->create)
+      ctx_.fail("component type '" + typeName + "' is an abstract base; add one of its kinds");
     Component* component = o.addComponent(*type);
     readFields(*type, static_cast<void*>(component), c, ctx_, "component");
   }

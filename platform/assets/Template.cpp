@@ -21,6 +21,14 @@ Library& library() {
   return lib;
 }
 
+/// Whether the component type name `written` in data is `component` or a subclass of it.
+bool isType(const Json& written, const std::string& component) {
+  if (!written.is_string()) return false;
+  if (written == component) return true;
+  const TypeInfo* type = TypeRegistry::instance().find(written.get<std::string>());
+  return type && type->isA(component);
+}
+
 /// The member `key` of `j`, or null when `j` is not an object or lacks it.
 const Json* member(const Json* j, const std::string& key) {
   if (!j || !j->is_object()) return nullptr;
@@ -118,11 +126,16 @@ const Json* templateFieldData(const Template& tpl, const std::string& component,
     if (!base || !base->is_string()) {
       if (const Json* components = member(&root, "components"); components && components->is_array())
         for (const Json& c : *components)
-          if (const Json* type = member(&c, "component"); type && *type == component) return member(&c, field);
+          if (const Json* type = member(&c, "component"); type && isType(*type, component))
+            return member(&c, field);
       return nullptr;
     }
     // An instance's overrides of its root win over what its base template sets.
-    if (const Json* set = member(member(member(member(&root, "overrides"), ""), component), field)) return set;
+    if (const Json* rootOverrides = member(member(&root, "overrides"), "");
+        rootOverrides && rootOverrides->is_object())
+      for (auto& [type, members] : rootOverrides->items())
+        if (isType(Json(type), component))
+          if (const Json* set = member(&members, field)) return set;
     t = TemplateLibrary::find(base->get<std::string>(), t->siblings);
   }
   return nullptr;

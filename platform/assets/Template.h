@@ -44,8 +44,8 @@ public:
   static std::vector<const Template*> folder(const std::string& folder);
 };
 
-/// The data of `field` in the component `component` of the template's root object (for a root that
-/// instances another template: its overrides of the root, else as that template sets it), or null
+/// The data of `field` in the component `component` (or a subclass of it) of the template's root object (for
+/// a root that instances another template: its overrides of the root, else as that template sets it), or null
 /// when the data does not set it. Lets a caller size things by a template without instantiating it.
 const Json* templateFieldData(const Template& tpl, const std::string& component, const std::string& field);
 

@@ -4,8 +4,28 @@
 
 namespace dw {
 
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+  if (this != &other) {
+    reset();
+    slot_ = std::move(other.slot_);
+    other.slot_.reset();
+  }
+  return *this;
+}
+
+void Subscription::reset() {
+  if (auto slot = slot_.lock()) slot->listener.reset();
+  slot_.reset();
+}
+
+bool Subscription::active() const {
+  auto slot = slot_.lock();
+  return slot && slot->live();
+}
+
 namespace {
-/// Reads a constant argument of the operation's kind; objects resolve once the tree is built.
+/// Reads a constant argument of the operation's kind; objects and components resolve once the tree
+/// is built.
 void readConstant(const Json& j, WiredListener& l, LoadContext& ctx) {
   LoadContext::Scope at(ctx, "arg");
   switch (l.op->arg) {
@@ -26,12 +46,40 @@ void readConstant(const Json& j, WiredListener& l, LoadContext& ctx) {
       if (!j.is_string()) failExpected(ctx, "a string", j);
       l.arg = j.get<std::string>();
       break;
-    case ArgKind::Object: break;  // resolved by the caller
+    case ArgKind::Object:
+    case ArgKind::Component:
+      if (!j.is_string()) failExpected(ctx, "an object path", j);
+      break;
+    case ArgKind::Record:
+      ctx.fail("operation '" + l.operation + "' takes a " + argTypeName(l.op->argType()) +
+               ", which only the event can pass");
   }
+}
+
+/// Defers a constant object or component argument to the built tree.
+void deferConstant(const std::string& path, WiredListener& l, LoadContext& ctx) {
+  LoadContext::Scope at(ctx, "arg");
+  if (l.op->arg == ArgKind::Object) {
+    ctx.deferObject(path, [&l](GameObject* o) -> std::string {
+      l.arg = Ref<GameObject>(o);
+      return "";
+    });
+    return;
+  }
+  const OperationInfo* op = l.op;
+  ctx.deferObject(path, [&l, op](GameObject* o) -> std::string {
+    for (auto& c : o->components())
+      if (op->takesComponent && op->takesComponent(c.get())) {
+        l.arg = Ref<Component>(c.get());
+        return "";
+      }
+    return "object '" + o->path() + "' has no " + argTypeName(op->argType());
+  });
 }
 }  // namespace
 
-void readWiredListeners(const Json& j, std::vector<WiredListener>& out, LoadContext& ctx) {
+void readWiredListeners(const Json& j, std::vector<WiredListener>& out, const ArgType& passed,
+                        LoadContext& ctx) {
   if (!j.is_array()) failExpected(ctx, "a list of listeners", j);
   out.clear();
   out.reserve(j.size());  // deferred references point into the elements
@@ -55,19 +103,25 @@ void readWiredListeners(const Json& j, std::vector<WiredListener>& out, LoadCont
     if (e.contains("arg")) {
       l.constant = e["arg"];
       readConstant(e["arg"], l, ctx);
+      if (l.op->arg == ArgKind::Object || l.op->arg == ArgKind::Component)
+        deferConstant(e["arg"].get<std::string>(), l, ctx);
+    } else if (!l.op->takes(passed)) {
+      ctx.fail("operation '" + l.component + "." + l.operation + "' takes an argument of kind " +
+               argTypeName(l.op->argType()) + ", but the event passes " +
+               (passed.kind == ArgKind::None ? std::string("none (give a constant \"arg\")")
+                                             : argTypeName(passed)));
     }
-    const bool objectArg = l.constant && l.op->arg == ArgKind::Object;
-    if (objectArg) {
-      if (!e["arg"].is_string()) failExpected(ctx, "an object path", e["arg"]);
-      ctx.deferObject(e["arg"].get<std::string>(), [&l](GameObject* o) -> std::string {
-        l.arg = Ref<GameObject>(o);
-        return "";
-      });
-    }
-    ctx.deferObject(l.target, [&l, type](GameObject* o) -> std::string {
+    const ArgType takes = l.op->argType();
+    ctx.deferObject(l.target, [&l, type, takes](GameObject* o) -> std::string {
       for (auto& c : o->components())
-        if (c->typeInfo() == type) {
+        if (c->typeInfo() && c->typeInfo()->isA(*type)) {
+          // A subclass may have replaced the operation; it must still take the same argument.
+          const OperationInfo* own = c->typeInfo()->findOperation(l.operation);
+          if (!own || own->argType() != takes)
+            return "component '" + c->typeName() + "' replaces operation '" + l.operation +
+                   "' with one of another argument";
           l.resolved = Ref<Component>(c.get());
+          l.op = own;
           return "";
         }
       return "object '" + o->path() + "' has no component '" + l.component + "'";
@@ -89,9 +143,9 @@ void callWired(const WiredListener& l, const OpArg& passed) {
   Component* target = l.resolved.get();
   if (!target || !l.op) return;
   OpArg arg = l.constant ? l.arg : (l.op->arg == ArgKind::None ? OpArg{} : passed);
-  if (!coerceArg(arg, l.op->arg)) {
+  if (!l.op->accepts(arg)) {
     logError("Event listener " + l.component + "." + l.operation + " on '" + l.target +
-             "' needs an argument of kind " + argKindName(l.op->arg));
+             "' needs an argument of kind " + argTypeName(l.op->argType()));
     return;
   }
   l.op->call(*target, arg);

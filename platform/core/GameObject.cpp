@@ -66,7 +66,7 @@ void GameObject::setSceneRecursive(Scene& scene) {
 
 Component* GameObject::getComponent(std::string_view typeName) const {
   for (auto& c : components_)
-    if (!c->destroyPending_ && c->typeName() == typeName) return c.get();
+    if (!c->destroyPending_ && c->type_ && c->type_->isA(typeName)) return c.get();
   return nullptr;
 }
 

@@ -64,7 +64,7 @@ public:
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
     return nullptr;
   }
-  /// The first component whose registered type name is `typeName`, or null.
+  /// The first component of the registered type `typeName` or of a subclass of it, or null.
   Component* getComponent(std::string_view typeName) const;
   template <class T>
   std::vector<T*> getComponents() const {

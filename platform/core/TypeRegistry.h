@@ -13,12 +13,24 @@
 //     }
 //   };
 //   DW_REGISTER_COMPONENT(Door);   // in Door.cpp
+//
+// A subclass names its base first and inherits the base's fields and operations; lookups by the
+// base's name (getComponent("Door"), wired listeners, overrides, templates) find the subclass too:
+//
+//   class GateDoor : public Door {
+//     static void reflect(dw::TypeBuilder& t) { t.base<Door>().field("leaves", &GateDoor::leaves); }
+//   };
+//
+// Operations take nothing or one int, float, bool, string, object (GameObject* or Ref<GameObject>),
+// component (T*, T& or Ref<T>) or plain record (by value or const&).
 
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -34,17 +46,46 @@ class GameObject;
 class LoadContext;
 using Json = nlohmann::ordered_json;
 
+/// A plain record passed to an operation, borrowed for the length of the call.
+struct RecordArg {
+  std::type_index type = std::type_index(typeid(void));
+  const void* record = nullptr;
+};
+
 /// The constant or passed argument of an operation called by name.
-using OpArg = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>>;
-enum class ArgKind { None, Int, Float, Bool, String, Object };
+using OpArg =
+    std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>, Ref<Component>, RecordArg>;
+enum class ArgKind { None, Int, Float, Bool, String, Object, Component, Record };
 const char* argKindName(ArgKind kind);
 /// Converts between the numeric kinds; returns false when the value cannot serve as `kind`.
 bool coerceArg(OpArg& arg, ArgKind kind);
 
+/// What an operation takes or an event passes: the kind, and for components and records their type.
+struct ArgType {
+  ArgKind kind = ArgKind::None;
+  std::type_index type = std::type_index(typeid(void));
+  bool operator==(const ArgType&) const = default;
+};
+/// "int", "component UpgradeSystem", "record InventoryEventResult".
+std::string argTypeName(const ArgType& arg);
+/// The registered name of a component type, else its C++ name without namespaces.
+std::string typeDisplayName(std::type_index type);
+
 struct OperationInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
+  /// The component or record type taken, for those kinds.
+  std::type_index argClass = std::type_index(typeid(void));
   std::function<void(Component&, const OpArg&)> call;
+  /// For component arguments: whether a passed component (or null) can be taken.
+  std::function<bool(const Component*)> takesComponent;
+
+  ArgType argType() const { return {arg, argClass}; }
+  /// Converts `value` for this operation (numbers between kinds) and checks it; false when it cannot
+  /// be the argument.
+  bool accepts(OpArg& value) const;
+  /// Whether every value an event passing `passed` raises can be this operation's argument.
+  bool takes(const ArgType& passed) const;
 };
 
 struct FieldInfo {
@@ -57,14 +98,22 @@ struct FieldInfo {
 struct TypeInfo {
   std::string name;
   std::type_index type = std::type_index(typeid(void));
+  /// The bases named with `TypeBuilder::base`, nearest first; their fields and operations are in
+  /// `fields` and `operations`.
+  std::vector<std::type_index> bases;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
-  std::function<std::unique_ptr<Component>()> create;  // null for plain records
+  std::function<std::unique_ptr<Component>()> create;  // null for plain records and abstract bases
   unsigned callbacks = 0;
   int executionOrder = 0;
 
   const FieldInfo* findField(const std::string& n) const;
   const OperationInfo* findOperation(const std::string& n) const;
+  /// This type, or a subclass of the registered type `other`.
+  bool isA(const TypeInfo& other) const;
+  bool isA(std::type_index other) const;
+  /// This type's name or the registered name of one of its bases.
+  bool isA(std::string_view name) const;
 };
 
 template <class T>
@@ -81,6 +130,10 @@ public:
   TypeBuilder& op(const char* name, void (B::*fn)());
   template <class B, class A>
   TypeBuilder& op(const char* name, void (B::*fn)(A));
+  /// Names the component type's base (first, before its own fields): the base's fields and
+  /// operations become this type's, and lookups by the base's name find this type.
+  template <class B>
+  TypeBuilder& base();
   /// Components with a lower order run their callbacks before others in each phase.
   TypeBuilder& executionOrder(int order) {
     info_.executionOrder = order;
@@ -88,6 +141,8 @@ public:
   }
 
 private:
+  void addField(FieldInfo field);
+  void addOperation(OperationInfo op);
   template <class B>
   static B* cast(void* p) {
     if constexpr (std::is_base_of_v<Component, B>)
@@ -110,21 +165,25 @@ public:
   /// Registered component type names, sorted.
   std::vector<std::string> names() const;
 
+  /// Registers `T` under `name`. A name or C++ type registered already is refused, keeping the
+  /// first record, and the refusal (naming both types) is logged and kept in `error`.
   template <class T>
-  static bool add(const char* name) {
+  static bool add(const char* name, std::string* error = nullptr) {
+    static_assert(std::is_base_of_v<Component, T>);
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = std::type_index(typeid(T));
-    info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    if constexpr (std::is_default_constructible_v<T>)  // abstract bases and bases with protected
+                                                       // constructors: none
+      info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info->callbacks = Component::detectCallbacks<T>();
     TypeBuilder b(*info);
     T::reflect(b);
-    instance().insert(std::move(info));
-    return true;
+    return instance().insert(std::move(info), error);
   }
 
 private:
-  TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+  bool insert(std::unique_ptr<TypeInfo> info, std::string* error);
   std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
@@ -159,6 +218,24 @@ bool callOperation(Component& target, const std::string& operation, OpArg arg, s
 // --- template definitions ---
 
 namespace registry_detail {
+template <class T>
+struct RefTarget {
+  using type = void;
+};
+template <class T>
+struct RefTarget<Ref<T>> {
+  using type = T;
+};
+/// The component type an argument of type A names (T*, T&, Ref<T>), or void.
+template <class A>
+using ComponentOf =
+    std::conditional_t<std::is_pointer_v<std::decay_t<A>>,
+                       std::remove_cv_t<std::remove_pointer_t<std::decay_t<A>>>,
+                       std::conditional_t<std::is_same_v<typename RefTarget<std::decay_t<A>>::type, void>,
+                                          std::decay_t<A>, typename RefTarget<std::decay_t<A>>::type>>;
+template <class A>
+constexpr bool isComponentArg = std::is_base_of_v<Component, ComponentOf<A>>;
+
 template <class A>
 constexpr ArgKind argKindOf() {
   using D = std::decay_t<A>;
@@ -167,23 +244,47 @@ constexpr ArgKind argKindOf() {
   else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
   else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
   else if constexpr (std::is_same_v<D, GameObject*> || std::is_same_v<D, Ref<GameObject>>) return ArgKind::Object;
-  else static_assert(sizeof(D) == 0, "operations take no argument or one int, float, bool, string or object");
+  else if constexpr (isComponentArg<A>) return ArgKind::Component;
+  else if constexpr (std::is_class_v<D> && !std::is_lvalue_reference_v<A>) return ArgKind::Record;
+  else if constexpr (std::is_class_v<D> && std::is_const_v<std::remove_reference_t<A>>)
+    return ArgKind::Record;
+  else
+    static_assert(sizeof(D) == 0,
+                  "operations take no argument or one int, float, bool, string, object, component or record"
+                  " (records by value or const&)");
 }
+/// The C++ type behind a component or record argument.
 template <class A>
-std::decay_t<A> argValue(const OpArg& arg) {
+std::type_index argClassOf() {
+  if constexpr (argKindOf<A>() == ArgKind::Component) return std::type_index(typeid(ComponentOf<A>));
+  else if constexpr (argKindOf<A>() == ArgKind::Record) return std::type_index(typeid(std::decay_t<A>));
+  else return std::type_index(typeid(void));
+}
+/// The argument as the operation takes it; `accepts` has checked it.
+template <class A>
+decltype(auto) argValue(const OpArg& arg) {
   using D = std::decay_t<A>;
   if constexpr (std::is_same_v<D, bool>) return std::get<bool>(arg);
   else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return D(std::get<int>(arg));
   else if constexpr (std::is_floating_point_v<D>) return D(std::get<float>(arg));
   else if constexpr (std::is_same_v<D, std::string>) return std::get<std::string>(arg);
   else if constexpr (std::is_same_v<D, GameObject*>) return std::get<Ref<GameObject>>(arg).get();
-  else return std::get<Ref<GameObject>>(arg);
+  else if constexpr (std::is_same_v<D, Ref<GameObject>>) return std::get<Ref<GameObject>>(arg);
+  else if constexpr (isComponentArg<A>) {
+    using T = ComponentOf<A>;
+    T* c = dynamic_cast<T*>(std::get<Ref<Component>>(arg).get());
+    if constexpr (std::is_pointer_v<D>) return c;
+    else if constexpr (std::is_same_v<D, Ref<T>>) return Ref<T>(c);
+    else return static_cast<T&>(*c);
+  } else {
+    return static_cast<const D&>(*static_cast<const D*>(std::get<RecordArg>(arg).record));
+  }
 }
 }  // namespace registry_detail
 
 template <class B, class M>
 TypeBuilder& TypeBuilder::field(const char* name, M B::*member) {
-  info_.fields.push_back(FieldInfo{
+  addField(FieldInfo{
       name,
       [member](void* o, const Json& j, LoadContext& ctx) { Codec<M>::read(j, cast<B>(o)->*member, ctx); },
       [member](const void* o) { return Codec<M>::write(cast<B>(o)->*member); }});
@@ -192,16 +293,33 @@ TypeBuilder& TypeBuilder::field(const char* name, M B::*member) {
 
 template <class B>
 TypeBuilder& TypeBuilder::op(const char* name, void (B::*fn)()) {
-  info_.operations.push_back(
-      OperationInfo{name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<B&>(c).*fn)(); }});
+  addOperation(OperationInfo{name, ArgKind::None, std::type_index(typeid(void)),
+                             [fn](Component& c, const OpArg&) { (static_cast<B&>(c).*fn)(); }, nullptr});
   return *this;
 }
 
 template <class B, class A>
 TypeBuilder& TypeBuilder::op(const char* name, void (B::*fn)(A)) {
-  info_.operations.push_back(OperationInfo{name, registry_detail::argKindOf<A>(), [fn](Component& c, const OpArg& a) {
-                                             (static_cast<B&>(c).*fn)(registry_detail::argValue<A>(a));
-                                           }});
+  OperationInfo info{
+      name, registry_detail::argKindOf<A>(), registry_detail::argClassOf<A>(),
+      [fn](Component& c, const OpArg& a) { (static_cast<B&>(c).*fn)(registry_detail::argValue<A>(a)); },
+      nullptr};
+  if constexpr (registry_detail::isComponentArg<A>) {
+    using T = registry_detail::ComponentOf<A>;
+    info.takesComponent = [](const Component* c) {
+      if (!c) return !std::is_reference_v<A>;  // a reference needs a component
+      return dynamic_cast<const T*>(c) != nullptr;
+    };
+  }
+  addOperation(std::move(info));
+  return *this;
+}
+
+template <class B>
+TypeBuilder& TypeBuilder::base() {
+  static_assert(std::is_base_of_v<Component, B>, "a base is a component type");
+  info_.bases.push_back(std::type_index(typeid(B)));
+  B::reflect(*this);
   return *this;
 }
 

@@ -6,10 +6,7 @@
 
 namespace dw {
 
-void BoxCollider::reflect(TypeBuilder& t) {
-  reflectBase(t);
-  t.field("size", &BoxCollider::size_);
-}
+void BoxCollider::reflect(TypeBuilder& t) { t.base<Collider>().field("size", &BoxCollider::size_); }
 
 void BoxCollider::setSize(const glm::vec3& size) {
   if (size == size_) return;

@@ -9,8 +9,8 @@
 namespace dw {
 
 void CapsuleCollider::reflect(TypeBuilder& t) {
-  reflectBase(t);
-  t.field("radius", &CapsuleCollider::radius_)
+  t.base<Collider>()
+      .field("radius", &CapsuleCollider::radius_)
       .field("height", &CapsuleCollider::height_)
       .field("direction", &CapsuleCollider::direction_);
 }

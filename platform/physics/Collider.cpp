@@ -17,7 +17,7 @@ Collider::~Collider() {
   if (world_) world_->remove(*this, false);
 }
 
-void Collider::reflectBase(TypeBuilder& t) {
+void Collider::reflect(TypeBuilder& t) {
   t.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_);
 }
 
@@ -60,5 +60,7 @@ Bounds Collider::bounds() const {
   shape->getAabb(toBt(t.transformPoint(shapeOrigin()), t.rotation()), min, max);
   return {toGlm(min), toGlm(max)};
 }
+
+DW_REGISTER_COMPONENT(Collider);
 
 }  // namespace dw

@@ -48,6 +48,9 @@ public:
   /// Leaves the physics world; open trigger contacts receive their exit at once.
   void onDisable() override;
 
+  /// The fields every collider shares: isTrigger, center.
+  static void reflect(TypeBuilder& t);
+
 protected:
   Collider();
   /// The Bullet shape, sized for the given world scale. Its origin is the collider's centre.
@@ -58,8 +61,6 @@ protected:
   virtual bool canMoveWithBody() const { return true; }
   /// Shape parameters changed: the world rebuilds the shape before its next use.
   void shapeChanged();
-  /// Registers the fields every collider shares: isTrigger, center.
-  static void reflectBase(TypeBuilder& t);
 
 private:
   friend class PhysicsWorld;

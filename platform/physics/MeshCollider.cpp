@@ -67,10 +67,7 @@ Json Codec<TriangleMesh>::write(const TriangleMesh& mesh) {
               {"indices", Codec<std::vector<int>>::write(mesh.indices)}};
 }
 
-void MeshCollider::reflect(TypeBuilder& t) {
-  reflectBase(t);
-  t.field("mesh", &MeshCollider::mesh_);
-}
+void MeshCollider::reflect(TypeBuilder& t) { t.base<Collider>().field("mesh", &MeshCollider::mesh_); }
 
 void MeshCollider::setMesh(TriangleMesh mesh) {
   if (std::string problem = meshProblem(mesh); !problem.empty()) {

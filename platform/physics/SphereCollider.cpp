@@ -6,10 +6,7 @@
 
 namespace dw {
 
-void SphereCollider::reflect(TypeBuilder& t) {
-  reflectBase(t);
-  t.field("radius", &SphereCollider::radius_);
-}
+void SphereCollider::reflect(TypeBuilder& t) { t.base<Collider>().field("radius", &SphereCollider::radius_); }
 
 void SphereCollider::setRadius(float radius) {
   if (radius == radius_) return;

@@ -60,8 +60,9 @@ Json Codec<HeightGrid>::write(const HeightGrid& grid) {
 }
 
 void TerrainCollider::reflect(TypeBuilder& t) {
-  reflectBase(t);
-  t.field("heights", &TerrainCollider::heights_).field("cellSize", &TerrainCollider::cellSize_);
+  t.base<Collider>()
+      .field("heights", &TerrainCollider::heights_)
+      .field("cellSize", &TerrainCollider::cellSize_);
 }
 
 void TerrainCollider::setHeights(HeightGrid heights) {

@@ -6,7 +6,7 @@
 
 namespace dw {
 
-void Graphic::reflectGraphic(TypeBuilder& t) {
+void Graphic::reflect(TypeBuilder& t) {
   t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
 }
 
@@ -17,5 +17,7 @@ RectTransform& Graphic::rect() { return requireRect(*this); }
 const RectTransform& Graphic::rect() const { return requireRect(const_cast<Graphic&>(*this)); }
 
 Color Graphic::effectiveColor() const { return color.withAlpha(color.a * CanvasGroup::alphaFor(gameObject())); }
+
+DW_REGISTER_COMPONENT(Graphic);
 
 }  // namespace dw

@@ -26,8 +26,7 @@ public:
   /// Sets the colour's alpha, keeping its hue.
   void setAlpha(float alpha) { color.a = alpha; }
 
-protected:
-  static void reflectGraphic(TypeBuilder& t);
+  static void reflect(TypeBuilder& t);
 };
 
 }  // namespace dw

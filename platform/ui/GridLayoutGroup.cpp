@@ -6,8 +6,8 @@
 namespace dw {
 
 void GridLayoutGroup::reflect(TypeBuilder& t) {
-  reflectLayoutGroup(t);
-  t.field("cellSize", &GridLayoutGroup::cellSize)
+  t.base<LayoutGroup>()
+      .field("cellSize", &GridLayoutGroup::cellSize)
       .field("spacing", &GridLayoutGroup::spacing)
       .field("startCorner", &GridLayoutGroup::startCorner)
       .field("startAxis", &GridLayoutGroup::startAxis)

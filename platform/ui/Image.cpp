@@ -5,8 +5,8 @@
 namespace dw {
 
 void Image::reflect(TypeBuilder& t) {
-  reflectGraphic(t);
-  t.field("sprite", &Image::sprite)
+  t.base<Graphic>()
+      .field("sprite", &Image::sprite)
       .field("type", &Image::type)
       .field("fillMethod", &Image::fillMethod)
       .field("fillAmount", &Image::fillAmount)

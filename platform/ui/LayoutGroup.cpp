@@ -4,7 +4,7 @@
 
 namespace dw {
 
-void LayoutGroup::reflectLayoutGroup(TypeBuilder& t) {
+void LayoutGroup::reflect(TypeBuilder& t) {
   t.field("padding", &LayoutGroup::padding).field("childAlignment", &LayoutGroup::childAlignment);
 }
 
@@ -29,5 +29,7 @@ void LayoutGroup::placeChild(RectTransform& child, int axis, float offset, float
   child.anchoredPosition[axis] =
       axis == 0 ? offset + child.pivot.x * size : -offset - (1.0f - child.pivot.y) * size;
 }
+
+DW_REGISTER_COMPONENT(LayoutGroup);
 
 }  // namespace dw

@@ -36,8 +36,9 @@ public:
   /// The size that fits the children without stretching them.
   virtual glm::vec2 preferredSize() const = 0;
 
+  static void reflect(TypeBuilder& t);
+
 protected:
-  static void reflectLayoutGroup(TypeBuilder& t);
   /// The rectangles of the active children, in sibling order.
   std::vector<RectTransform*> layoutChildren() const;
   /// Places `child` along one axis: `offset` from the group's left (x) or top (y) edge. The

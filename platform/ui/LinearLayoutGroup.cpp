@@ -4,9 +4,9 @@
 
 namespace dw {
 
-void LinearLayoutGroup::reflectLinear(TypeBuilder& t) {
-  reflectLayoutGroup(t);
-  t.field("spacing", &LinearLayoutGroup::spacing)
+void LinearLayoutGroup::reflect(TypeBuilder& t) {
+  t.base<LayoutGroup>()
+      .field("spacing", &LinearLayoutGroup::spacing)
       .field("childControlWidth", &LinearLayoutGroup::childControlWidth)
       .field("childControlHeight", &LinearLayoutGroup::childControlHeight)
       .field("childForceExpandWidth", &LinearLayoutGroup::childForceExpandWidth)
@@ -53,6 +53,7 @@ void LinearLayoutGroup::arrange() {
   }
 }
 
+DW_REGISTER_COMPONENT(LinearLayoutGroup);
 DW_REGISTER_COMPONENT(HorizontalLayoutGroup);
 DW_REGISTER_COMPONENT(VerticalLayoutGroup);
 

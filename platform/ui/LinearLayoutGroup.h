@@ -18,9 +18,10 @@ public:
   void arrange() override;
   glm::vec2 preferredSize() const override;
 
+  static void reflect(TypeBuilder& t);
+
 protected:
   explicit LinearLayoutGroup(int axis) : axis_(axis) {}
-  static void reflectLinear(TypeBuilder& t);
 
 private:
   bool controls(int axis) const { return axis == 0 ? childControlWidth : childControlHeight; }
@@ -32,14 +33,14 @@ private:
 class HorizontalLayoutGroup : public LinearLayoutGroup {
 public:
   HorizontalLayoutGroup() : LinearLayoutGroup(0) {}
-  static void reflect(TypeBuilder& t) { reflectLinear(t); }
+  static void reflect(TypeBuilder& t) { t.base<LinearLayoutGroup>(); }
 };
 
 /// Children in a column, top to bottom.
 class VerticalLayoutGroup : public LinearLayoutGroup {
 public:
   VerticalLayoutGroup() : LinearLayoutGroup(1) {}
-  static void reflect(TypeBuilder& t) { reflectLinear(t); }
+  static void reflect(TypeBuilder& t) { t.base<LinearLayoutGroup>(); }
 };
 
 }  // namespace dw

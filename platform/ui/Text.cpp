@@ -3,8 +3,8 @@
 namespace dw {
 
 void Text::reflect(TypeBuilder& t) {
-  reflectGraphic(t);
-  t.field("text", &Text::text)
+  t.base<Graphic>()
+      .field("text", &Text::text)
       .field("fontSize", &Text::fontSize)
       .field("alignment", &Text::alignment)
       .field("wrap", &Text::wrap)

@@ -54,7 +54,7 @@ void SandboxAdScreen::begin(const std::string& title, double seconds, bool close
   place(close, {1, 1}, {-60, -60}, {80, 80});
   close.addComponent<Image>()->color = {0.9f, 0.9f, 0.9f, 1};
   closeButton_ = Ref<Button>(close.addComponent<Button>());
-  closeButton_->onClick.addListener([this] { this->close(); });
+  closeButton_->onClick.addListener(*this, [this] { this->close(); });
   GameObject& cross = scene.createObject("Label", &close);
   stretch(cross);
   auto* crossText = cross.addComponent<Text>();

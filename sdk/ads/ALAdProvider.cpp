@@ -30,12 +30,10 @@ double totalPlayTime() {
   return core ? double(core->TotalPlayTime()) : 0.0;
 }
 
-// Listeners outlive nothing: a provider that is gone ignores the service.
+// The service's events outlive providers: each listener ends with its provider.
 template <class... A, class F>
 void listen(dw::Event<A...>& event, ALAdProvider* provider, F handler) {
-  event.addListener([self = dw::Ref<ALAdProvider>(provider), handler](A... args) {
-    if (self) handler(*self, args...);
-  });
+  event.addListener(*provider, [provider, handler](A... args) { handler(*provider, args...); });
 }
 }  // namespace
 
@@ -76,15 +74,12 @@ void ALAdProvider::OnSdkInitialized() {
     OnConsentReady();
     return;
   }
-  _consentListener = consent->Initialized.addListener([self = dw::Ref<ALAdProvider>(this)] {
-    if (self) self->OnConsentReady();
-  });
+  _consentListener = consent->Initialized.addListener([this] { OnConsentReady(); });
 }
 
 void ALAdProvider::OnConsentReady() {
   IConsentManager* consent = KilnCore::ConsentManager();
-  if (consent && _consentListener) consent->Initialized.removeListener(_consentListener);
-  _consentListener = 0;
+  _consentListener.reset();
   const ATTResponseStatus status = consent ? consent->ATTStatus() : ATTResponseStatus::NotDetermined;
   Max().setHasUserConsent(status == ATTResponseStatus::Authorized);
   Initialized.invoke();

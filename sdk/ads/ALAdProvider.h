@@ -74,7 +74,7 @@ private:
   bool _bannerCreated = false;
   dw::RoutineHandle _internalBannerRefreshRoutine;
   dw::RoutineHandle _bannerRetry;
-  int _consentListener = 0;
+  dw::Subscription _consentListener;
 };
 
 }  // namespace kiln

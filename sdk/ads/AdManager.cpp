@@ -12,10 +12,10 @@ namespace kiln {
 namespace {
 constexpr const char* kNoAdsKey = "kiln-no-ads";
 
-// The provider is a child of the manager's object: it never outlives the manager's events.
+// Each relay ends with the manager that owns `to`.
 template <class... A>
-void relay(dw::Event<A...>& from, dw::Event<A...>& to) {
-  from.addListener([&to](A... args) { to.invoke(args...); });
+void relay(dw::Event<A...>& from, dw::Event<A...>& to, const dw::Object& manager) {
+  from.addListener(manager, [&to](A... args) { to.invoke(args...); });
 }
 }  // namespace
 
@@ -38,22 +38,22 @@ void AdManager::Initialize() {
 
 void AdManager::RelayProviderEvents() {
   BaseAdProvider& p = *_provider;
-  relay(p.InterstitialClosed, InterstitialClosed);
-  relay(p.ImpressionSuccess, ImpressionSuccess);
-  relay(p.RewardedVideoRewarded, RewardedVideoRewarded);
-  relay(p.RewardedVideoClosed, RewardedVideoClosed);
-  relay(p.RewardedVideoAvailabilityChanged, RewardedVideoAvailabilityChanged);
-  relay(p.RewardedVideoOpened, RewardedVideoOpened);
-  relay(p.RewardedVideoClicked, RewardedVideoClicked);
-  relay(p.InterstitialReady, InterstitialReady);
-  relay(p.InterstitialLoadFailed, InterstitialLoadFailed);
-  relay(p.InterstitialOpened, InterstitialOpened);
-  relay(p.InterstitialClicked, InterstitialClicked);
-  relay(p.BannerLoaded, BannerLoaded);
-  relay(p.BannerLoadFailed, BannerLoadFailed);
-  relay(p.BannerClicked, BannerClicked);
-  relay(p.BannerLeftApplication, BannerLeftApplication);
-  relay(p.BannerVisibilityChanged, BannerVisibilityChanged);
+  relay(p.InterstitialClosed, InterstitialClosed, *this);
+  relay(p.ImpressionSuccess, ImpressionSuccess, *this);
+  relay(p.RewardedVideoRewarded, RewardedVideoRewarded, *this);
+  relay(p.RewardedVideoClosed, RewardedVideoClosed, *this);
+  relay(p.RewardedVideoAvailabilityChanged, RewardedVideoAvailabilityChanged, *this);
+  relay(p.RewardedVideoOpened, RewardedVideoOpened, *this);
+  relay(p.RewardedVideoClicked, RewardedVideoClicked, *this);
+  relay(p.InterstitialReady, InterstitialReady, *this);
+  relay(p.InterstitialLoadFailed, InterstitialLoadFailed, *this);
+  relay(p.InterstitialOpened, InterstitialOpened, *this);
+  relay(p.InterstitialClicked, InterstitialClicked, *this);
+  relay(p.BannerLoaded, BannerLoaded, *this);
+  relay(p.BannerLoadFailed, BannerLoadFailed, *this);
+  relay(p.BannerClicked, BannerClicked, *this);
+  relay(p.BannerLeftApplication, BannerLeftApplication, *this);
+  relay(p.BannerVisibilityChanged, BannerVisibilityChanged, *this);
 }
 
 void AdManager::InitStep() {
@@ -64,7 +64,7 @@ void AdManager::InitStep() {
     return;
   }
   _providerInitListener = _provider->Initialized.addListener([this] {
-    _provider->Initialized.removeListener(_providerInitListener);
+    _providerInitListener.reset();
     _isInitialized = true;
     Initialized.invoke();
     FinalizeInit();

@@ -68,7 +68,7 @@ private:
   bool _isInitialized = false;
   bool _noAds = false;
   dw::Ref<BaseAdProvider> _provider;
-  int _providerInitListener = 0;
+  dw::Subscription _providerInitListener;
 };
 
 }  // namespace kiln

@@ -35,17 +35,11 @@ void FacebookInitializer::OnInitComplete() {
 
 void FacebookInitializer::OnConsent() {
   IConsentManager* consent = KilnCore::ConsentManager();
-  if (_consentListener) consent->Initialized.removeListener(_consentListener);
-  _consentListener = 0;
+  _consentListener.reset();
   dw::logInfo("[KILN][FB] Setting Ad Tracking Enabled after consent.");
   const ATTResponseStatus status = consent->ATTStatus();
   if (status == ATTResponseStatus::Authorized || status == ATTResponseStatus::Incompatible)
     engine().service<dw::VendorServices>().facebook().setAdvertiserTrackingEnabled(true);
-}
-
-void FacebookInitializer::onDestroy() {
-  if (IConsentManager* consent = KilnCore::ConsentManager(); consent && _consentListener)
-    consent->Initialized.removeListener(_consentListener);
 }
 
 DW_REGISTER_COMPONENT(FacebookInitializer);

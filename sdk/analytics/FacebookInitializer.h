@@ -10,7 +10,6 @@ class FacebookInitializer : public BaseInitializer {
 public:
   KilnModuleKey ModuleKey() const override { return KilnModuleKey::FacebookWrapper; }
   std::vector<KilnModuleKey> ModuleDependencies() const override { return {}; }
-  void onDestroy() override;
   static void reflect(dw::TypeBuilder&) {}
 
 protected:
@@ -22,7 +21,7 @@ private:
   /// Runs once the consent state is final.
   void OnConsent();
 
-  int _consentListener = 0;
+  dw::Subscription _consentListener;
 };
 
 }  // namespace kiln

@@ -56,11 +56,6 @@ void FirebaseAnalyticsProvider::OnReachabilityChanged(dw::ReachabilityState stat
                                                                              dw::reachabilityName(state));
 }
 
-void FirebaseAnalyticsProvider::onDestroy() {
-  if (_reachabilityListener && KilnCore::Instance())
-    KilnCore::Instance()->NetworkReachabilityChanged.removeListener(_reachabilityListener);
-}
-
 DW_REGISTER_COMPONENT(FirebaseAnalyticsProvider);
 
 }  // namespace kiln

@@ -11,7 +11,6 @@ namespace kiln {
 class FirebaseAnalyticsProvider : public BaseAnalyticsProvider {
 public:
   void Initialize() override;
-  void onDestroy() override;
 
   static void reflect(dw::TypeBuilder&) {}
 
@@ -22,7 +21,7 @@ private:
   dw::Routine ReadinessRoutine();
   void OnReachabilityChanged(dw::ReachabilityState state);
 
-  int _reachabilityListener = 0;
+  dw::Subscription _reachabilityListener;
 };
 
 }  // namespace kiln

@@ -85,9 +85,7 @@ dw::Routine AdjustInitializer::ConsentWaitRoutine() {
   adjust.trackMeasurementConsent(consent);
 
   KilnCore::AdManager().ImpressionSuccess.addListener(
-      [self = dw::Ref<AdjustInitializer>(this)](const ImpressionData& impression) {
-        if (self) self->OnImpression(impression);
-      });
+      *this, [this](const ImpressionData& impression) { OnImpression(impression); });
 
   while (!engine().service<dw::VendorServices>().adjust().isEnabled()) co_await dw::waitNextFrame();
   FinalizeInit();

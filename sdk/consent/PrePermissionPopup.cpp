@@ -45,8 +45,8 @@ void PrePermissionPopup::Open(float duration, std::function<void()> noAction, st
 void PrePermissionPopup::Close(std::function<void()> callback) {
   SetInteractable(false);
   // One answer per opening: a second click during the close animation does nothing.
-  if (_noButton) _noButton->onClick.removeListener(_noListener);
-  if (_yesButton) _yesButton->onClick.removeListener(_yesListener);
+  _noListener.reset();
+  _yesListener.reset();
   startRoutine(Animate(_animDuration * 0.66f, _closeAnim, [this, callback = std::move(callback)] {
     if (callback) callback();
     _noAction = nullptr;

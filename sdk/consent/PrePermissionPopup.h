@@ -39,8 +39,8 @@ private:
   void SetInteractable(bool on);
   dw::Routine Animate(float duration, const dw::AnimationCurve& curve, std::function<void()> done);
 
-  int _noListener = 0;
-  int _yesListener = 0;
+  dw::Subscription _noListener;
+  dw::Subscription _yesListener;
 };
 
 }  // namespace kiln

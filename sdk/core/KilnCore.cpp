@@ -109,7 +109,7 @@ void KilnCore::awake() {
   }
 
   if (RemoteConfigManager().IsInitalized()) AnnounceExperiment();
-  else RemoteConfigManager().Initialized.addListener([this] { AnnounceExperiment(); });
+  else RemoteConfigManager().Initialized.addListener(*this, [this] { AnnounceExperiment(); });
 
   ReportSessionStart();
   _sessionStartTime = Clock().nowLocal();
@@ -190,10 +190,7 @@ void KilnCore::CheckAndTriggerInitializers() {
 
 void KilnCore::OnModuleInitialized(BaseInitializer* module) {
   const KilnModuleKey key = module->ModuleKey();
-  if (auto it = _completionListeners.find(key); it != _completionListeners.end()) {
-    module->ModuleInitialized.removeListener(it->second);
-    _completionListeners.erase(it);
-  }
+  _completionListeners.erase(key);
   dw::logInfo(std::string("[KILN] Finalized initialization for ") + moduleKeyName(key));
   const auto finalizedCount = size_t(std::count_if(_initializationMap.begin(), _initializationMap.end(),
                                                     [this](const auto& e) { return IsModuleFinalized(e.first); }));

@@ -93,7 +93,7 @@ private:
   bool _connectionCheckStarted = false;
   std::map<KilnModuleKey, dw::Ref<BaseInitializer>> _activeInitializers;
   std::vector<std::pair<KilnModuleKey, std::vector<KilnModuleKey>>> _initializationMap;
-  std::map<KilnModuleKey, int> _completionListeners;
+  std::map<KilnModuleKey, dw::Subscription> _completionListeners;
   std::vector<IManager*> _activeManagers;
   std::vector<std::unique_ptr<IManager>> _fallbacks;
   std::shared_ptr<const KilnAppConfiguration> _appConfiguration;

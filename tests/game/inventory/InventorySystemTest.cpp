@@ -73,7 +73,7 @@ TEST_F(InventorySystemTest, TheContainerPathRespectsCapacity) {
     SCOPED_TRACE(c.name);
     InventorySystem& site = inventory("Site" + std::to_string(i));
     int notified = 0;
-    site.onTransfer.addListener([&](const InventoryEventResult&) { ++notified; });
+    const auto listening = site.onTransfer.addListener([&](const InventoryEventResult&) { ++notified; });
     EXPECT_EQ(site.addInventory(offered, c.delta, nullptr), c.accepted);
     EXPECT_EQ(site.containers[0].amount, c.heldAfter);
     EXPECT_EQ(notified, c.accepted ? 1 : 0);
@@ -92,7 +92,8 @@ TEST_F(InventorySystemTest, ARefusedTakeAwayStillNotifiesButYieldsFalse) {
   loadObjects({inventoryObject("Player", {stack(kWood, 3), stack(kStone, 0)})});
   InventorySystem& player = inventory("Player");
   std::vector<InventoryEventResult> seen;
-  player.onTransfer.addListener([&](const InventoryEventResult& r) { seen.push_back(r); });
+  const auto listening =
+      player.onTransfer.addListener([&](const InventoryEventResult& r) { seen.push_back(r); });
   EXPECT_FALSE(player.addInventory(type(kWood), -5));
   EXPECT_EQ(player.containers[0].amount, 3);
   ASSERT_EQ(seen.size(), 1u);
@@ -106,7 +107,7 @@ TEST_F(InventorySystemTest, AnItemWithoutAStackIsRefusedSilently) {
   InventorySystem& player = inventory("Player");
   clearHooks();
   int notified = 0;
-  player.onTransfer.addListener([&](const InventoryEventResult&) { ++notified; });
+  const auto listening = player.onTransfer.addListener([&](const InventoryEventResult&) { ++notified; });
   EXPECT_FALSE(player.addInventory(type(kFish), 1));
   EXPECT_FALSE(player.addInventory(InventoryItemContainer{"", item(kFish), 5, -1}, 1, nullptr));
   EXPECT_EQ(notified, 0);
@@ -133,7 +134,7 @@ TEST_F(InventorySystemTest, TheNotificationRefreshesChecksAndRaisesTheEvent) {
   std::vector<InventoryEventResult> seen;
   size_t displaySyncsSeen = 0;
   int menuSyncsSeen = 0;
-  player.onTransfer.addListener([&](const InventoryEventResult& r) {
+  const auto listening = player.onTransfer.addListener([&](const InventoryEventResult& r) {
     seen.push_back(r);
     displaySyncsSeen = displaySyncs.size();
     menuSyncsSeen = menuSyncs;

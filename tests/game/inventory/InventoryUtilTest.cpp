@@ -69,9 +69,10 @@ TEST_F(InventoryUtilTest, TransferMovesUnitsOfTheFirstStackTheReceiverTakes) {
     GameObject* from = world.engine().find("From" + std::to_string(i));
     GameObject* to = world.engine().find("To" + std::to_string(i));
     int notified = 0;
+    std::vector<Subscription> listening;
     for (GameObject* o : {from, to})
-      o->getComponent<InventorySystem>()->onTransfer.addListener(
-          [&](const InventoryEventResult&) { ++notified; });
+      listening.push_back(o->getComponent<InventorySystem>()->onTransfer.addListener(
+          [&](const InventoryEventResult&) { ++notified; }));
     EXPECT_EQ(InventoryUtil::transfer(from, to, c.amount), c.moved);
     EXPECT_EQ(amounts(*from->getComponent<InventorySystem>()), c.sourceAfter);
     EXPECT_EQ(amounts(*to->getComponent<InventorySystem>()), c.receiverAfter);
@@ -84,9 +85,10 @@ TEST_F(InventoryUtilTest, TransferNotifiesTheReceiverFirstAndChecksTheEmptiedSou
   GameObject* tree = world.engine().find("Tree");
   GameObject* player = world.engine().find("Player");
   std::vector<std::pair<std::string, InventoryEventResult>> seen;
+  std::vector<Subscription> listening;
   for (GameObject* o : {tree, player})
-    o->getComponent<InventorySystem>()->onTransfer.addListener(
-        [&seen, o](const InventoryEventResult& r) { seen.emplace_back(o->name(), r); });
+    listening.push_back(o->getComponent<InventorySystem>()->onTransfer.addListener(
+        [&seen, o](const InventoryEventResult& r) { seen.emplace_back(o->name(), r); }));
   clearHooks();
   ASSERT_TRUE(InventoryUtil::transfer(tree, player, 2));
   ASSERT_EQ(seen.size(), 2u);

@@ -33,7 +33,8 @@ Json scrollFind(int units) {
 TEST_F(WorldPickupTest, AFindWithAnInventoryLaunchesItsStackOneUnitAtATime) {
   load({scrollFind(5)});
   int picked = -1;
-  object("Find").getComponent<NonConsumableItem>()->OnPicked.addListener([&](int level) { picked = level; });
+  const auto listening = object("Find").getComponent<NonConsumableItem>()->OnPicked.addListener(
+      [&](int level) { picked = level; });
   walkTo({0, 0, 0});
   EXPECT_EQ(world.store().getInt("ScrollFound"), 1);
   EXPECT_EQ(missionChecks, 1);
@@ -98,7 +99,8 @@ TEST_F(WorldPickupTest, APickaxeOwnedBeforeLeavesAtStartAndStillTellsItsListener
                     {"components", Json::array({{{"component", "PickableObject"}}})}};
     load({pickaxe}, 1, 0, false);
     int told = 0;
-    object("PickaxeInWorld").getComponent<PickableObject>()->onPickup.addListener([&] { ++told; });
+    const auto listening =
+        object("PickaxeInWorld").getComponent<PickableObject>()->onPickup.addListener([&] { ++told; });
     world.stepFrames(2);
     EXPECT_EQ(told, stored);
     EXPECT_EQ(world.scene().findPath("PickaxeInWorld") != nullptr, stored == 0);
@@ -112,7 +114,8 @@ TEST_F(WorldPickupTest, WalkingOverThePickaxeTellsItsListenersAndRemovesIt) {
                                      {{"component", "PickableObject"}}})}}},
        1, 0);
   int told = 0;
-  object("PickaxeInWorld").getComponent<PickableObject>()->onPickup.addListener([&] { ++told; });
+  const auto listening =
+      object("PickaxeInWorld").getComponent<PickableObject>()->onPickup.addListener([&] { ++told; });
   world.stepFrames(2);
   EXPECT_EQ(told, 0) << "not yet reached";
   walkTo({0, 0, 0});
@@ -127,7 +130,7 @@ TEST_F(WorldPickupTest, ARespawnTimerWaitsForItsObjectToBeActive) {
   auto* timer = object("Timer").getComponent<RespawnHandler>();
   timer->objectToRespawn = &object("Area/Thing");
   int fired = 0;
-  timer->onRespawn.addListener([&] { ++fired; });
+  const auto listening = timer->onRespawn.addListener([&] { ++fired; });
   object("Area").setActive(false);
   world.runFor(5);
   EXPECT_EQ(fired, 0);

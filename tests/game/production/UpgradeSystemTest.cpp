@@ -180,7 +180,7 @@ TEST_P(Refused, APurchaseThatIsRefusedChangesNothing) {
   }
   const std::vector<int> held = amounts(inventory("Player"));
   int raised = 0;
-  hut->onUpgrade.addListener([&](UpgradeSystem&) { ++raised; });
+  const auto listening = hut->onUpgrade.addListener([&](UpgradeSystem&) { ++raised; });
 
   EXPECT_FALSE(hut->buyWithInventory());
   EXPECT_EQ(hut->currentLevel, GetParam().level);
@@ -216,7 +216,7 @@ TEST_F(UpgradeSystemTest, APurchaseStoresCountsChecksPaysUnlocksToursThenTellsIt
     quests.push_back({key, value, add});
   };
   Missions::sink = [&] { snapshot("check"); };
-  hut->onUpgrade.addListener([&](UpgradeSystem& bought) {
+  const auto listening = hut->onUpgrade.addListener([&](UpgradeSystem& bought) {
     EXPECT_EQ(&bought, hut);
     EXPECT_EQ(&bought.levels[size_t(bought.currentLevel - 2)], &hut->levels[0]);  // the step just bought
     snapshot("onUpgrade");

@@ -43,7 +43,9 @@ constexpr int kInteractables = 12, kEnemies = 13, kBreakables = 14, kChests = 15
 constexpr float kDamage = 7;
 
 /// Stand-ins for the breakables, doors, chests and crates that the hit reaches by their registered
-/// names; each records the operations it receives.
+/// names; each records the operations it receives. A stand-in takes a game type's name only while
+/// the game registers no type of that name: once the real type lands it steps aside, the cases
+/// below reach the real one, and they fail until they are written for it.
 std::vector<std::string> standInCalls;
 
 template <int Kind>
@@ -63,11 +65,13 @@ public:
         .op("interact", &StandIn::interact);
   }
 };
-DW_REGISTER_COMPONENT_AS(StandIn<0>, "Breakable");
-DW_REGISTER_COMPONENT_AS(StandIn<1>, "DoorOnePiece");
-DW_REGISTER_COMPONENT_AS(StandIn<2>, "DoorTwoPiece");
-DW_REGISTER_COMPONENT_AS(StandIn<3>, "Chest");
-DW_REGISTER_COMPONENT_AS(StandIn<4>, "Crate");
+template <int Kind>
+bool standIn(const char* gameName) {
+  return !TypeRegistry::instance().find(gameName) && TypeRegistry::add<StandIn<Kind>>(gameName);
+}
+[[maybe_unused]] const bool kStandIns[] = {standIn<0>("Breakable"), standIn<1>("DoorOnePiece"),
+                                           standIn<2>("DoorTwoPiece"), standIn<3>("Chest"),
+                                           standIn<4>("Crate")};
 
 /// A trigger volume with a tag, on a layer, at a position, with extra components.
 Json volume(const std::string& name, const std::string& tag, int layer, glm::vec3 at,

@@ -44,7 +44,7 @@ public:
   /// An image with a button that counts its clicks.
   Button& button(const std::string& name, GameObject& parent, glm::vec2 position, glm::vec2 size, int& clicks) {
     Button* b = image(name, parent, position, size).gameObject().addComponent<Button>();
-    b->onClick.addListener([&clicks] { ++clicks; });
+    b->onClick.addListener(*b, [&clicks] { ++clicks; });
     return *b;
   }
 

@@ -87,8 +87,8 @@ TEST(AdRewarded, ClosedBeforeItsRewardReportsFalseEvenAfterAnEarlierReward) {
              vendors(R"("rewarded": {"duration": 2, "outcomes": ["Watched", "ClosedEarly", "Watched"]})"));
   std::vector<bool> results, closed;
   int rewards = 0;
-  run.ads().RewardedVideoClosed.addListener([&](bool ok) { closed.push_back(ok); });
-  run.ads().RewardedVideoRewarded.addListener([&](std::string) { ++rewards; });
+  const auto closing = run.ads().RewardedVideoClosed.addListener([&](bool ok) { closed.push_back(ok); });
+  const auto rewarding = run.ads().RewardedVideoRewarded.addListener([&](std::string) { ++rewards; });
   // Watched; closed early by the sandbox; closed early by the player's close button; watched.
   for (int show = 0; show < 4; ++show) {
     ASSERT_TRUE(run.stepUntil([&] { return run.ads().IsRewardedAvailable(); })) << "show " << show;
@@ -113,8 +113,10 @@ TEST(AdDisplayFailure, ClosesWithFalseAndLoadsTheNextAdvert) {
   ASSERT_TRUE(
       run.stepUntil([&] { return run.ads().IsInterstitialAvailable() && run.ads().IsRewardedAvailable(); }));
   std::vector<bool> interstitialClosed, rewardedClosed, rewardedResults;
-  run.ads().InterstitialClosed.addListener([&](bool ok) { interstitialClosed.push_back(ok); });
-  run.ads().RewardedVideoClosed.addListener([&](bool ok) { rewardedClosed.push_back(ok); });
+  const auto interstitialClosing =
+      run.ads().InterstitialClosed.addListener([&](bool ok) { interstitialClosed.push_back(ok); });
+  const auto rewardedClosing =
+      run.ads().RewardedVideoClosed.addListener([&](bool ok) { rewardedClosed.push_back(ok); });
   run.ads().ShowInterstitial("Level", nullptr);
   run.ads().ShowRewardedVideo("Chest", [&](bool ok) { rewardedResults.push_back(ok); });
   run.world.runFor(1);
@@ -173,7 +175,7 @@ TEST(AdNoAds, SuppressesInterstitialsAndTheBannerButNotRewardedVideos) {
 
     std::vector<bool> closed;
     bool callbackCalled = false;
-    run.ads().InterstitialClosed.addListener([&](bool ok) { closed.push_back(ok); });
+    const auto closing = run.ads().InterstitialClosed.addListener([&](bool ok) { closed.push_back(ok); });
     run.ads().ShowInterstitial("Level", [&](bool) { callbackCalled = true; });
     EXPECT_EQ(closed, noAds ? std::vector<bool>{true} : std::vector<bool>{});  // at once when suppressed
     run.ads().ToggleBanner(true);
@@ -234,7 +236,8 @@ TEST(AdBanner, HidingWithoutMediationRefreshDestroysItAndStopsTheRefresh) {
   auto store = dw::makeMemoryStore();
   AdsRun run(*store, vendors());
   std::vector<bool> visibility;
-  run.ads().BannerVisibilityChanged.addListener([&](bool shown) { visibility.push_back(shown); });
+  const auto showing =
+      run.ads().BannerVisibilityChanged.addListener([&](bool shown) { visibility.push_back(shown); });
   run.ads().LoadBanner("", 5);
   run.ads().ToggleBanner(true);
   run.world.runFor(1);
@@ -291,7 +294,7 @@ TEST(AdClick, IsReportedWithTheAdvertsRevenueDetails) {
   auto store = dw::makeMemoryStore();
   AdsRun run(*store, vendors(R"("interstitial": {"duration": 2})"));
   int clicks = 0;
-  run.ads().InterstitialClicked.addListener([&] { ++clicks; });
+  const auto clicking = run.ads().InterstitialClicked.addListener([&] { ++clicks; });
   ASSERT_TRUE(run.stepUntil([&] { return run.ads().IsInterstitialAvailable(); }));
   EXPECT_FALSE(run.max().click("dwsbx-int-0001"));  // nothing on screen yet
   run.ads().ShowInterstitial("Level", nullptr);

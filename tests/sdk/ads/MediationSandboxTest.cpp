@@ -29,7 +29,7 @@ protected:
 
 TEST_F(MediationSandbox, RefusesWhatTheServiceWouldAndJournalsWhy) {
   std::vector<std::string> displayFailures;
-  max().rewarded.onAdDisplayFailed.addListener(
+  const auto listening = max().rewarded.onAdDisplayFailed.addListener(
       [&](std::string, dw::MaxErrorInfo error, const dw::MaxAdInfo*) {
         displayFailures.push_back(error.message);
       });

@@ -89,7 +89,7 @@ TEST(Attribution, PaidRewardedImpressionIsTrackedAsAdRevenue) {
   ASSERT_TRUE(run.core().IsModuleFinalized(kiln::KilnModuleKey::AppsFlyerWrapper));
   ASSERT_TRUE(run.stepUntil([&] { return run.ads().IsRewardedAvailable(); }));
   std::vector<kiln::ImpressionData> impressions;
-  kiln::KilnCore::AdManager().ImpressionSuccess.addListener(
+  const auto listening = kiln::KilnCore::AdManager().ImpressionSuccess.addListener(
       [&](const kiln::ImpressionData& i) { impressions.push_back(i); });
   kiln::KilnCore::AdManager().ShowRewardedVideo("Chest", nullptr);
   run.world.runFor(2);

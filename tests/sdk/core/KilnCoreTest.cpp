@@ -197,9 +197,12 @@ TEST(KilnCoreFallbacks, EveryAbsentManagerHasItsDoNothingStandIn) {
 
   auto& ads = kiln::KilnCore::AdManager();
   std::vector<std::string> seen;
-  ads.RewardedVideoRewarded.addListener([&](std::string p) { seen.push_back("rewarded " + p); });
-  ads.RewardedVideoClosed.addListener([&](bool ok) { seen.push_back(ok ? "closed true" : "closed false"); });
-  ads.InterstitialClosed.addListener([&](bool ok) { seen.push_back(ok ? "int closed true" : "int closed false"); });
+  const auto rewarded =
+      ads.RewardedVideoRewarded.addListener([&](std::string p) { seen.push_back("rewarded " + p); });
+  const auto rewardedClosed = ads.RewardedVideoClosed.addListener(
+      [&](bool ok) { seen.push_back(ok ? "closed true" : "closed false"); });
+  const auto interstitialClosed = ads.InterstitialClosed.addListener(
+      [&](bool ok) { seen.push_back(ok ? "int closed true" : "int closed false"); });
   ads.ShowRewardedVideo("Chest", [&](bool ok) { seen.push_back(ok ? "callback true" : "callback false"); });
   ads.ShowInterstitial("Level", [&](bool ok) { seen.push_back(ok ? "int callback true" : "int callback false"); });
   EXPECT_EQ(seen, (std::vector<std::string>{"rewarded Chest", "closed true", "callback true", "int closed true",

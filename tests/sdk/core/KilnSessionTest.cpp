@@ -105,7 +105,7 @@ TEST(KilnConnectivity, ReachabilityChangesAreLoggedAndRaised) {
                                    {"at": 7.5, "state": "ReachableViaLocalAreaNetwork"}]})");
   ASSERT_TRUE(run.loadCore("Test/EmptyFolder"));
   std::vector<dw::ReachabilityState> raised;
-  kiln::KilnCore::Instance()->NetworkReachabilityChanged.addListener(
+  const auto listening = kiln::KilnCore::Instance()->NetworkReachabilityChanged.addListener(
       [&](dw::ReachabilityState s) { raised.push_back(s); });
   auto& log = run.log();
   const int changed = log.indexOf(

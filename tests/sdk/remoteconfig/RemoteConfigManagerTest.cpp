@@ -83,7 +83,7 @@ TEST(RemoteConfig, ModuleWithoutTheServiceIsInLocalModeWhenItAnnouncesItself) {
   ASSERT_TRUE(run.loadCore(folder));
   ASSERT_EQ(remote().GetMode(), RemoteConfigMode::DefaultParameter);  // no local asset
   std::vector<RemoteConfigMode> seen;
-  remote().Initialized.addListener([&] { seen.push_back(remote().GetMode()); });
+  const auto listening = remote().Initialized.addListener([&] { seen.push_back(remote().GetMode()); });
   run.world.stepFrames(2);
   EXPECT_EQ(seen, std::vector<RemoteConfigMode>{RemoteConfigMode::Local});
 }
