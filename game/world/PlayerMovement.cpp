@@ -35,7 +35,9 @@ glm::quat nlerp(const glm::quat& from, glm::quat to, float t) {
 
 }  // namespace
 
-bool PlayerMovement::flag(const char* name) const { return player_.animator && player_.animator->getBool(name); }
+bool PlayerMovement::flag(const char* name) const {
+  return player_.animator && player_.animator->getBool(name);
+}
 
 void PlayerMovement::fixedStep() {
   Player& p = player_;

@@ -26,7 +26,8 @@ void HingeJoint::clearLimits() {
 }
 
 std::unique_ptr<btTypedConstraint> HingeJoint::makeConstraint(btRigidBody& a, const btTransform& frameA,
-                                                              btRigidBody& b, const btTransform& frameB) const {
+                                                              btRigidBody& b,
+                                                              const btTransform& frameB) const {
   // Bullet turns a hinge about its frames' z axis; the joint's frames have the axis along x.
   const btTransform zAlongAxis(btQuaternion(btVector3(0, 1, 0), glm::half_pi<float>()));
   auto hinge = std::make_unique<btHingeConstraint>(a, b, frameA * zAlongAxis, frameB * zAlongAxis);

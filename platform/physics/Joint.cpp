@@ -76,7 +76,8 @@ glm::vec3 Joint::worldAnchor() const { return transform().transformPoint(anchor_
 
 glm::vec3 Joint::worldConnectedAnchor() const {
   const bool taken = resolved_ || !autoConfigureConnectedAnchor_;
-  if (Rigidbody* b = connectedBody_.get()) return taken ? b->transform().transformPoint(connectedAnchor_) : worldAnchor();
+  if (Rigidbody* b = connectedBody_.get())
+    return taken ? b->transform().transformPoint(connectedAnchor_) : worldAnchor();
   if (namesBody_) return worldAnchor();  // its body is gone: nothing holds it
   return taken ? connectedAnchor_ : worldAnchor();
 }

@@ -64,7 +64,8 @@ protected:
   /// The Bullet constraint for the two bodies. Each frame is in its body's space, with its x axis
   /// along the joint's axis; `b` is Bullet's fixed body (frame in world space) for a link to the world.
   virtual std::unique_ptr<btTypedConstraint> makeConstraint(btRigidBody& a, const btTransform& frameA,
-                                                            btRigidBody& b, const btTransform& frameB) const = 0;
+                                                            btRigidBody& b,
+                                                            const btTransform& frameB) const = 0;
   /// Limits or kind changed: the world makes the link again before its next use.
   void jointChanged();
   /// Registers the fields every joint shares: connectedBody, anchor, connectedAnchor,
@@ -87,13 +88,13 @@ private:
   // Kept by the physics world while registered.
   PhysicsWorld* world_ = nullptr;
   size_t worldIndex_ = 0;
-  bool namesBody_ = false;            // a connected body was named when the joint joined or was set
-  bool resolved_ = false;             // connectedAnchor_ and connectedRotation_ are set for this layout
+  bool namesBody_ = false;  // a connected body was named when the joint joined or was set
+  bool resolved_ = false;   // connectedAnchor_ and connectedRotation_ are set for this layout
   glm::quat connectedRotation_{1, 0, 0, 0};  // the joint frame in the connected side's space
   std::unique_ptr<btTypedConstraint> constraint_;
   Rigidbody* linkedA_ = nullptr;  // the bodies constraint_ holds (B null: the world)
   Rigidbody* linkedB_ = nullptr;
-  bool dirty_ = true;  // the link must be made before the next step
+  bool dirty_ = true;      // the link must be made before the next step
   bool reported_ = false;  // a configuration error was logged
 };
 

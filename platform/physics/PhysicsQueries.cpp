@@ -66,7 +66,7 @@ struct PhysicsWorld::NearestHit : Base {
 };
 
 std::vector<Ref<Collider>> PhysicsWorld::overlapSphere(const glm::vec3& center, float radius, LayerMask mask,
-                                                   bool includeTriggers) {
+                                                       bool includeTriggers) {
   if (!(radius >= 0)) return {};
   sync(false);
   struct Candidates : btBroadphaseAabbCallback {

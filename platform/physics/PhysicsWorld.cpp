@@ -267,21 +267,24 @@ void PhysicsWorld::link(Joint& j) {
 
   const Transform& t = j.transform();
   const glm::vec3 anchor = t.transformPoint(j.anchor_);
-  const glm::vec3 axis = glm::length(j.axis_) > 1e-6f ? glm::normalize(t.rotation() * j.axis_) : glm::vec3(1, 0, 0);
+  const glm::vec3 axis =
+      glm::length(j.axis_) > 1e-6f ? glm::normalize(t.rotation() * j.axis_) : glm::vec3(1, 0, 0);
   btVector3 x(1, 0, 0), worldAxis = toBt(axis);
   const btQuaternion along = shortestArcQuatNormalize2(x, worldAxis);
   const btTransform poseA = a->body_->getWorldTransform();
   const btTransform poseB = b ? b->body_->getWorldTransform() : btTransform::getIdentity();
   if (!j.resolved_) {
     // The connected side's frame, taken once so that a link made again holds the same pose.
-    if (j.autoConfigureConnectedAnchor_) j.connectedAnchor_ = b ? b->transform().inverseTransformPoint(anchor) : anchor;
+    if (j.autoConfigureConnectedAnchor_)
+      j.connectedAnchor_ = b ? b->transform().inverseTransformPoint(anchor) : anchor;
     j.connectedRotation_ = toGlm(poseB.getRotation().inverse() * along);
     j.resolved_ = true;
   }
   const glm::vec3 connected = b ? b->transform().transformPoint(j.connectedAnchor_) : j.connectedAnchor_;
   const btTransform frameA = poseA.inverse() * btTransform(along, toBt(anchor));
   const btTransform frameB(toBt(j.connectedRotation_), poseB.inverse() * toBt(connected));
-  j.constraint_ = j.makeConstraint(*a->body_, frameA, b ? *b->body_ : btTypedConstraint::getFixedBody(), frameB);
+  j.constraint_ =
+      j.makeConstraint(*a->body_, frameA, b ? *b->body_ : btTypedConstraint::getFixedBody(), frameB);
   j.linkedA_ = a;
   j.linkedB_ = b;
   bt_->world.addConstraint(j.constraint_.get(), !j.enableCollision_);

@@ -73,7 +73,7 @@ public:
   // --- queries (they see every transform change made since the last step) ---
   /// Colliders touching the sphere, in creation order.
   std::vector<Ref<Collider>> overlapSphere(const glm::vec3& center, float radius, LayerMask mask = kAllLayers,
-                                       bool includeTriggers = true);
+                                           bool includeTriggers = true);
   /// The first collider a sphere moving from `origin` along `direction` meets; colliders the sphere
   /// already touches at the start are not reported.
   std::optional<RaycastHit> sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,

@@ -40,7 +40,8 @@ void TriggerContacts::update(const std::vector<std::pair<Side, Side>>& touchingN
   }
   for (; next < found.size(); ++next) enters.push_back(&found[next]);
   for (const Found& f : found) {
-    auto [it, added] = contacts_.try_emplace(f.key, Contact{Ref<Object>(f.a.collider), Ref<Object>(f.b.collider)});
+    auto [it, added] =
+        contacts_.try_emplace(f.key, Contact{Ref<Object>(f.a.collider), Ref<Object>(f.b.collider)});
     if (added) touching.push_back(f.key);
   }
   std::sort(touching.begin(), touching.end());
@@ -125,7 +126,8 @@ void TriggerContacts::tell(const Contact& contact, Phase phase, bool notify) {
         break;
       }
       case Phase::Enter:
-        if (p.told || p.pairs == 0 || !receiver || !host_.usable(contact.a) || !host_.usable(contact.b)) continue;
+        if (p.told || p.pairs == 0 || !receiver || !host_.usable(contact.a) || !host_.usable(contact.b))
+          continue;
         p.told = true;
         p.toldStep = steps_;
         host_.deliver(*receiver, *other, phase);

@@ -63,7 +63,8 @@ struct Chain : HeadlessWorld {
 
 /// Degrees between the link's length (its x axis) and the horizontal +x it started along.
 float swing(const GameObject& link) {
-  return glm::degrees(std::acos(std::clamp(glm::dot(link.transform().right(), glm::vec3(1, 0, 0)), -1.0f, 1.0f)));
+  return glm::degrees(
+      std::acos(std::clamp(glm::dot(link.transform().right(), glm::vec3(1, 0, 0)), -1.0f, 1.0f)));
 }
 
 TEST(Joints, AChainUnderGravityStaysWithinItsJointDistances) {
@@ -95,14 +96,16 @@ TEST(Joints, LimitsHold) {
     std::function<void(Joint&)> limit;
     float least, most;  // the widest swing from level, in degrees
   };
-  auto hinge = [](float lo, float hi) { return [=](Joint& j) { static_cast<HingeJoint&>(j).setLimits(lo, hi); }; };
+  auto hinge = [](float lo, float hi) {
+    return [=](Joint& j) { static_cast<HingeJoint&>(j).setLimits(lo, hi); };
+  };
   const std::vector<Case> cases = {
       {"hinge without limits", Kind::Hinge, [](Joint&) {}, 60, 180},
       {"hinge within -30 and 30", Kind::Hinge, hinge(-30, 30), 22, 34},
       {"hinge within -30 and 0: the way down is the negative one", Kind::Hinge, hinge(-30, 0), 22, 34},
       {"hinge within 0 and 30: held level", Kind::Hinge, hinge(0, 30), 0, 4},
-      {"cone within 25", Kind::ConeTwist, [](Joint& j) { static_cast<ConeTwistJoint&>(j).setLimits(25, 5); }, 17,
-       29},
+      {"cone within 25", Kind::ConeTwist, [](Joint& j) { static_cast<ConeTwistJoint&>(j).setLimits(25, 5); },
+       17, 29},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,8 +131,7 @@ TEST(Joints, RemovingABodyOrAJointLetsGoSafely) {
     bool upperLinked;
   };
   const std::vector<Case> cases = {
-      {"the upper link's object is destroyed",
-       [](Chain& w) { w.engine().destroy(w.links[0]); }, true, false},
+      {"the upper link's object is destroyed", [](Chain& w) { w.engine().destroy(w.links[0]); }, true, false},
       {"the lower joint is destroyed", [](Chain& w) { w.engine().destroy(w.joints[1].get()); }, true, true},
       {"the lower joint is disabled", [](Chain& w) { w.joints[1]->setEnabled(false); }, true, true},
       {"the upper body is disabled",
@@ -187,7 +189,8 @@ TEST(Joints, FromSceneData) {
       {"component": "HingeJoint", "connectedBody": "Hips", "anchor": {"x": 0, "y": 0.5, "z": 0},
        "axis": {"x": 1, "y": 0, "z": 0}, "useLimits": true, "minAngle": -10, "maxAngle": 10}]},
     {"name": "Stray", "components": [{"component": "ConeTwistJoint", "swingLimit": 30}]}
-  ]})", "ragdoll.json"));
+  ]})",
+                          "ragdoll.json"));
   GameObject& leg = *w.scene().findPath("Leg");
   auto* hinge = leg.getComponent<HingeJoint>();
   ASSERT_NE(hinge, nullptr);

@@ -2,14 +2,14 @@
 // pair between two objects, exit on the last, one stay per step, bodies hearing for their colliders,
 // deferred enters, removal, and callbacks that end contacts.
 
+#include "platform/physics/TriggerContacts.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "platform/physics/TriggerContacts.h"
 
 using namespace dw;
 
@@ -22,7 +22,8 @@ struct Thing : Object {
 
 /// A collider of the fake world: its serial, its object and the object of the body it moves with.
 struct FakeCollider : Thing {
-  FakeCollider(std::string n, uint64_t s, Thing& o, Thing* b) : Thing(std::move(n)), serial(s), object(&o), body(b) {}
+  FakeCollider(std::string n, uint64_t s, Thing& o, Thing* b)
+      : Thing(std::move(n)), serial(s), object(&o), body(b) {}
   uint64_t serial;
   Thing* object;
   Thing* body;
@@ -83,8 +84,10 @@ TEST(TriggerContacts, ObjectsEnterOnTheFirstPairAndLeaveOnTheLast) {
 
 TEST(TriggerContacts, OneStayPerStepAndObjectPairWhateverThePairCount) {
   Scene s;
-  const Pairs all = {{s.capsule.side(), s.water.side()}, {s.capsule.side(), s.spring.side()},
-                     {s.reach.side(), s.water.side()},   {s.reach.side(), s.spring.side()},
+  const Pairs all = {{s.capsule.side(), s.water.side()},
+                     {s.capsule.side(), s.spring.side()},
+                     {s.reach.side(), s.water.side()},
+                     {s.reach.side(), s.spring.side()},
                      {s.reach.side(), s.water.side()}};  // a repeat counts once
   EXPECT_EQ(s.step(all), (Lines{"Hero enter Water", "Pool enter Capsule"}));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(s.step(all), (Lines{"Hero stay Water", "Pool stay Capsule"}));
@@ -137,7 +140,8 @@ TEST(TriggerContacts, CallbacksMayEndContacts) {
   Scene s;
   // The hero's enter takes its capsule out of the world: its pair ends inside the step.
   s.host.onDeliver = [&](Thing& receiver, TriggerContacts::Phase phase) {
-    if (&receiver == &s.hero && phase == TriggerContacts::Phase::Enter) s.contacts.remove(s.capsule.serial, true);
+    if (&receiver == &s.hero && phase == TriggerContacts::Phase::Enter)
+      s.contacts.remove(s.capsule.serial, true);
   };
   EXPECT_EQ(s.step({{s.capsule.side(), s.water.side()}}), (Lines{"Hero enter Water", "Hero exit Water"}));
   s.host.onDeliver = nullptr;
