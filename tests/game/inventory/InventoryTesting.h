@@ -11,26 +11,13 @@
 #include <vector>
 
 #include "game/inventory/InventorySystem.h"
-#include "game/inventory/InventoryUI.h"
 #include "game/inventory/InventoryUtil.h"
-#include "game/production/ObjectMenuUtil.h"
-#include "game/progression/Missions.h"
-#include "game/progression/QuestsController.h"
+#include "support/GameHooks.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw::testing_inventory {
 
-/// One report to the quest counters.
-struct QuestReport {
-  std::string key;
-  int value;
-  bool add;
-  bool operator==(const QuestReport&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const QuestReport& r) {
-  return os << r.key << (r.add ? " += " : " = ") << r.value;
-}
+using testing::QuestReport;
 
 /// A stack as scene data.
 inline Json stack(const std::string& item, int amount, int fullAmount = -1,
@@ -65,21 +52,9 @@ protected:
     writeAsset(kFish, R"({"title": "Fish", "categoryId": 1})");
     writeAsset(kOtherWood, R"({"title": "Driftwood", "categoryId": 0})");
     Resources::setAssetsRoot(root_);
-    QuestsController::sink = [this](const std::string& key, int value, bool add) {
-      quests.push_back({key, value, add});
-    };
-    Missions::sink = [this] { ++missionChecks; };
-    ObjectMenuUtil::sink = [this] { ++menuSyncs; };
-    InventoryUI::sink = [this](InventoryUI&, InventorySystem& inventory) {
-      displaySyncs.push_back(&inventory);
-    };
   }
 
   void TearDown() override {
-    QuestsController::sink = nullptr;
-    Missions::sink = nullptr;
-    ObjectMenuUtil::sink = nullptr;
-    InventoryUI::sink = nullptr;
     InventoryUtil::playerInventory.reset();
     Resources::setAssetsRoot("");
     std::error_code ignored;
@@ -118,19 +93,15 @@ protected:
   }
 
   /// Forgets what the hooks saw so far (scene loading syncs displays).
-  void clearHooks() {
-    quests.clear();
-    missionChecks = 0;
-    menuSyncs = 0;
-    displaySyncs.clear();
-  }
+  void clearHooks() { hooks.clear(); }
 
   std::filesystem::path root_;
   HeadlessWorld world;
-  std::vector<QuestReport> quests;
-  int missionChecks = 0;
-  int menuSyncs = 0;
-  std::vector<InventorySystem*> displaySyncs;
+  testing::GameHooks& hooks = testing::GameHooks::install(world.engine());
+  std::vector<QuestReport>& quests = hooks.quests;
+  int& missionChecks = hooks.missionChecks;
+  int& menuSyncs = hooks.menuSyncs;
+  std::vector<InventorySystem*>& displaySyncs = hooks.displaySyncs;
 };
 
 }  // namespace dw::testing_inventory

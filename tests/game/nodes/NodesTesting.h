@@ -12,7 +12,6 @@
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "game/production/UpgradeSystem.h"
-#include "game/progression/Missions.h"
 #include "game/world/CollectibleScript.h"
 #include "game/world/Player.h"
 #include "platform/core/Engine.h"
@@ -21,6 +20,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/haptics/RecordingHapticsBackend.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "support/GameHooks.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw::testing_nodes {
@@ -63,17 +63,7 @@ class NodesTest : public ::testing::Test {
 protected:
   static constexpr glm::vec3 kPlayerAt{0.0f, 0.0f, 6.0f};
 
-  void SetUp() override {
-    Missions::sink = [this] { ++missionChecks; };
-    FloatingTextSpawner::sink = [this](const FloatingTextSpawner::Request& r) {
-      floatingTexts.push_back(r.text + (r.sprite.path.empty() ? "" : " [" + r.sprite.path + "]"));
-    };
-  }
-  void TearDown() override {
-    Missions::sink = nullptr;
-    FloatingTextSpawner::sink = nullptr;
-    InventoryUtil::playerInventory.reset();
-  }
+  void TearDown() override { InventoryUtil::playerInventory.reset(); }
 
   /// The player, the timer parent and `objects`, with the axe and pickaxe at these levels; runs the
   /// first frame unless told not to.
@@ -134,11 +124,18 @@ protected:
   /// Long enough for every pickup in the air to land.
   void settle() { world.runFor(1.0); }
 
-  HeadlessWorld world;
-  Player* player = nullptr;
-  int missionChecks = 0;
   /// Floating texts shown, each with its icon's path in brackets.
-  std::vector<std::string> floatingTexts;
+  std::vector<std::string> floatingTexts() const {
+    std::vector<std::string> out;
+    for (const FloatingTextRequest& r : hooks.floatingTexts)
+      out.push_back(r.text + (r.sprite.path.empty() ? "" : " [" + r.sprite.path + "]"));
+    return out;
+  }
+
+  HeadlessWorld world;
+  testing::GameHooks& hooks = testing::GameHooks::install(world.engine());
+  Player* player = nullptr;
+  int& missionChecks = hooks.missionChecks;
 };
 
 }  // namespace dw::testing_nodes

@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "game/combat/HealthSystem.h"
-#include "game/feedback/FloatingTextSpawner.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "game/nodes/NodesTesting.h"
 #include "game/production/UpgradeSystem.h"
-#include "game/progression/Missions.h"
-#include "game/trade/MyAdManager.h"
-#include "game/trade/TradePanels.h"
 #include "game/world/FollowCamera.h"
 #include "game/world/InteractableBase.h"
 #include "game/world/Player.h"
@@ -31,6 +27,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/store/Store.h"
 #include "sdk/KilnTestWorld.h"
+#include "support/GameHooks.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw::testing_actions {
@@ -90,20 +87,8 @@ Json enemyAt(const std::string& name, glm::vec3 at) {
 
 class PlayerActionsTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Missions::sink = nullptr;
-    MerchantPanel::sink = [this](bool shown) { panels.push_back(std::string("Merchant ") + (shown ? "shown" : "hidden")); };
-    MerchantChestPanel::sink = [this](bool shown) { panels.push_back(std::string("MerchantChest ") + (shown ? "shown" : "hidden")); };
-    OrderBoardPanel::sink = [this](bool shown) { panels.push_back(std::string("OrderBoard ") + (shown ? "shown" : "hidden")); };
-    FloatingTextSpawner::sink = [this](const FloatingTextSpawner::Request& r) { texts.push_back(r); };
-    standInCalls.clear();
-  }
-  void TearDown() override {
-    MerchantPanel::sink = MerchantChestPanel::sink = OrderBoardPanel::sink = nullptr;
-    FloatingTextSpawner::sink = nullptr;
-    MyAdManager::rewardedResultAction = nullptr;
-    InventoryUtil::playerInventory.reset();
-  }
+  void SetUp() override { standInCalls.clear(); }
+  void TearDown() override { InventoryUtil::playerInventory.reset(); }
 
   /// A continued game with the player at the origin, its tools at these levels, and `objects`.
   void load(const std::vector<Json>& objects, int pickaxeLevel = 1, Json extraScene = Json::object()) {
@@ -182,10 +167,11 @@ protected:
   int playerUnits(size_t index) { return player->getComponent<InventorySystem>()->containers[index].amount; }
 
   HeadlessWorld world;
+  testing::GameHooks& hooks = testing::GameHooks::install(world.engine());
   Player* player = nullptr;
   Animator* animator = nullptr;
-  std::vector<std::string> panels;
-  std::vector<FloatingTextSpawner::Request> texts;
+  const std::vector<std::string>& panels = hooks.panels;
+  const std::vector<FloatingTextRequest>& texts = hooks.floatingTexts;
 };
 
 TEST_F(PlayerActionsTest, StandingAtATreeSwingsAtTheCooldownsPaceAndEachSwingCutsOnePiece) {
@@ -491,16 +477,16 @@ TEST_P(AdvertChest, AWatchedAdvertGivesTheRewardsOpensTheChestAndCountsGoldAndSc
   const ChestCase& c = GetParam();
   loadChest();
   reach();
-  ASSERT_TRUE(MyAdManager::rewardedResultAction) << "the offer waits for the advert";
-  MyAdManager::rewardedResultAction(false);  // closed early: nothing
+  ASSERT_TRUE(hooks.advertOffer) << "the offer waits for the advert";
+  hooks.advertOffer(false);  // closed early: nothing
   EXPECT_EQ(playerUnits(c.stack), 0);
   leave();
-  EXPECT_FALSE(MyAdManager::rewardedResultAction) << "leaving withdraws the offer";
+  EXPECT_FALSE(hooks.advertOffer) << "leaving withdraws the offer";
 
   for (int opened = 1; opened <= 2; ++opened) {
     reach();
-    ASSERT_TRUE(MyAdManager::rewardedResultAction);
-    auto watched = MyAdManager::rewardedResultAction;
+    ASSERT_TRUE(hooks.advertOffer);
+    auto watched = hooks.advertOffer;
     watched(true);
     world.stepFrames(1);
     EXPECT_EQ(playerUnits(c.stack), c.amount * opened);

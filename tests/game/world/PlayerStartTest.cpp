@@ -76,13 +76,11 @@ TEST_F(PlayerTest, ContinuedGamePlacesTheCharacterAndTheCameraAtTheStoredPoint) 
 }
 
 TEST_F(PlayerTest, ContinuedGameRunsTheMissionCheckOnce) {
-  int checks = 0;
-  Missions::sink = [&checks] { ++checks; };
+  const testing::GameHooks& hooks = testing::GameHooks::install(world.engine());
   const glm::vec3 stored{5, 0, 3};
   load(kBeach, &stored);
   world.stepFrames(3);
-  Missions::sink = nullptr;
-  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(hooks.missionChecks, 1);
 }
 
 TEST_F(PlayerTest, AnUnreadableStoredPositionIsReportedAndTheBeachUsed) {

@@ -13,7 +13,6 @@
 
 #include "game/combat/HealthBar.h"
 #include "game/combat/HealthSystem.h"
-#include "game/progression/Missions.h"
 #include "game/world/FollowCamera.h"
 #include "game/world/Player.h"
 #include "platform/animation/Animator.h"
@@ -23,6 +22,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Image.h"
+#include "support/GameHooks.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw::testing_player {
