@@ -1,6 +1,7 @@
 // driftwood run end to end: the real executable, the sandbox scene, input scripts and dumps.
 
 #include <filesystem>
+#include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -188,12 +189,39 @@ TEST(RunCommand, BadArgumentsExitTwo) {
   }
 }
 
-TEST(RunCommand, VendorAndJournalFilesAreAccepted) {
+/// The journal's entries for one operation of one service.
+std::vector<Json> journalled(const std::string& journal, const std::string& service, const std::string& operation) {
+  std::vector<Json> out;
+  std::istringstream lines(readFile(journal));
+  for (std::string line; std::getline(lines, line);) {
+    Json entry = Json::parse(line);
+    if (entry["service"] == service && entry["operation"] == operation) out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+TEST(RunCommand, TheVendorsFileConfiguresTheSandboxesAndTheJournalRecordsTheirCalls) {
   ScratchDir dir;
-  const ProcessResult r = runDriftwood(dir, {"run", "--scene", "sandbox", "--save", ":memory:", "--frames", "3",
-                                             "--vendors", dir.file("vendors.json"), "--journal",
-                                             dir.file("journal.jsonl")});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string vendors = dir.write("vendors.json", R"({"remoteConfig": {"configured": true, "fetchFails": true}})");
+  auto boot = [&](const std::string& journal, std::vector<std::string> extra) {
+    std::vector<std::string> args{"run", "--save", ":memory:", "--seconds", "3", "--journal", dir.file(journal),
+                                  "--log", dir.file(journal + ".log")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ProcessResult r = runDriftwood(dir, args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  };
+  boot("shipped.jsonl", {});
+  boot("failing.jsonl", {"--vendors", vendors});
+
+  // The shipped sandboxes answer the remote configuration's fetch; the file makes it fail.
+  const std::vector<Json> shipped = journalled(dir.file("shipped.jsonl"), "FirebaseRemoteConfig", "fetch");
+  ASSERT_EQ(shipped.size(), 1u);
+  EXPECT_FALSE(shipped[0].contains("rejected")) << shipped[0];
+  const std::vector<Json> failing = journalled(dir.file("failing.jsonl"), "FirebaseRemoteConfig", "fetch");
+  ASSERT_EQ(failing.size(), 1u);
+  EXPECT_EQ(failing[0]["rejected"], "Fetch failed: the server could not be reached");
+  EXPECT_THAT(readFile(dir.file("failing.jsonl.log")),
+              HasSubstr("[KILN][REMOTE] Fetch task faulted with: Fetch failed: the server could not be reached"));
 }
 
 TEST(PlayCommand, NeedsADisplayUnlessOffscreen) {
