@@ -46,7 +46,7 @@ public:
   Kind& get() {
     static_assert(std::is_base_of_v<Kind, Fallback>);
     if (Kind* live = find<Kind>()) return *live;
-    std::shared_ptr<void>& standIn = standIns_[std::type_index(typeid(Kind))];
+    std::shared_ptr<void>& standIn = standIns_[std::type_index(typeid(Fallback))];
     if (!standIn) standIn = std::make_shared<Fallback>();
     return *static_cast<Fallback*>(standIn.get());
   }
@@ -57,7 +57,7 @@ private:
     void* kind = nullptr;  // the owner as a Kind*
   };
   std::unordered_map<std::type_index, Slot> slots_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> standIns_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> standIns_;  // by stand-in type
 };
 
 /// For static facades: the current engine's `Kind` or its stand-in. With no engine alive (nothing can
