@@ -21,11 +21,10 @@
 #include "platform/haptics/RecordingHapticsBackend.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "support/GameHooks.h"
+#include "support/Expect.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw::testing_nodes {
-
-inline Json vec(float x, float y, float z) { return {{"x", x}, {"y", y}, {"z", z}}; }
 
 /// An inventory with one stack of `item`.
 inline Json stock(const std::string& item, int amount, int fullAmount) {

@@ -34,7 +34,6 @@ namespace dw::testing_actions {
 namespace {
 
 using testing_nodes::node;
-using testing_nodes::vec;
 
 constexpr int kInteractables = 12, kEnemies = 13, kBreakables = 14, kChests = 15, kCrates = 17;
 constexpr float kDamage = 7;

@@ -23,11 +23,10 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Image.h"
 #include "support/GameHooks.h"
+#include "support/Expect.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw::testing_player {
-
-inline Json vec(float x, float y, float z) { return {{"x", x}, {"y", y}, {"z", z}}; }
 
 /// A box whose top face is at `top`.
 inline Json ground(const std::string& name, int layer, float x0, float x1, float z0, float z1, float top) {
