@@ -3,10 +3,8 @@
 // of the mission chain, quest counters, work menus and displays recorded, and scene builders.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "game/inventory/InventoryUtil.h"
 #include "support/GameHooks.h"
 #include "support/HeadlessWorld.h"
+#include "support/ScratchResources.h"
 
 namespace dw::testing_inventory {
 
@@ -44,28 +43,17 @@ protected:
   static constexpr const char* kOtherWood = "TestItemsAlt/Wood";
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "dw-inventory-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     writeAsset(kWood, R"({"title": "Wood", "categoryId": 0})");
     writeAsset(kStone, R"({"title": "Stone", "categoryId": 0, "priority": 1})");
     writeAsset(kFish, R"({"title": "Fish", "categoryId": 1})");
     writeAsset(kOtherWood, R"({"title": "Driftwood", "categoryId": 0})");
-    Resources::setAssetsRoot(root_);
   }
 
-  void TearDown() override {
-    InventoryUtil::playerInventory.reset();
-    Resources::setAssetsRoot("");
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  void TearDown() override { InventoryUtil::playerInventory.reset(); }
 
   /// Writes `Resources/<resourcePath>.json` under the scratch assets folder.
   void writeAsset(const std::string& resourcePath, const std::string& text) const {
-    const auto file = root_ / "Resources" / (resourcePath + ".json");
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
+    resources_.write(resourcePath + ".json", text);
   }
 
   static AssetRef<InventoryItem> item(const std::string& path) {
@@ -95,7 +83,7 @@ protected:
   /// Forgets what the hooks saw so far (scene loading syncs displays).
   void clearHooks() { hooks.clear(); }
 
-  std::filesystem::path root_;
+  ScratchResources resources_{"dw-inventory"};
   HeadlessWorld world;
   testing::GameHooks& hooks = testing::GameHooks::install(world.engine());
   std::vector<QuestReport>& quests = hooks.quests;
