@@ -23,6 +23,7 @@
 #include "support/GameHooks.h"
 #include "support/Expect.h"
 #include "support/HeadlessWorld.h"
+#include "support/PlayerScene.h"
 
 namespace dw::testing_nodes {
 
@@ -68,32 +69,18 @@ protected:
   /// first frame unless told not to.
   void load(const std::vector<Json>& objects, int axeLevel = 1, int pickaxeLevel = 1,
             bool firstFrame = true) {
-    Json player = {
-        {"name", "Player"},
-        {"tag", "Player"},
-        {"position", vec(kPlayerAt.x, kPlayerAt.y, kPlayerAt.z)},
-        {"components",
-         Json::array({{{"component", "InventorySystem"},
-                       {"containers", Json::array({{{"uniqueId", "PlayerWood"}, {"item", "Items/Wood"}},
-                                                   {{"uniqueId", "PlayerStone"}, {"item", "Items/Stone"}},
-                                                   {{"uniqueId", "PlayerBerry"}, {"item", "Items/Berry"}}})}},
-                      {{"component", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.4}},
-                      {{"component", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                      {{"component", "Player"}, {"axe", "Player/Axe"}, {"pickaxe", "Player/Pickaxe"}}})},
-        {"children",
-         Json::array(
-             {{{"name", "Axe"},
-               {"components", Json::array({{{"component", "UpgradeSystem"},
-                                            {"uniqueId", "AxeLevel"},
-                                            {"currentLevel", axeLevel}}})}},
-              {{"name", "Pickaxe"},
-               {"components", Json::array({{{"component", "UpgradeSystem"},
-                                            {"uniqueId", "PickaxeLevel"},
-                                            {"currentLevel", pickaxeLevel}}})}},
+    const Json player = testing::playerObject(
+        {.position = kPlayerAt,
+         .stacks = {"Wood", "Stone", "Berry"},
+         .components = Json::array({{{"component", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.4}}}),
+         .fields = {{"axe", "Player/Axe"}, {"pickaxe", "Player/Pickaxe"}},
+         .children = Json::array(
+             {testing::toolObject("Axe", "AxeLevel", axeLevel),
+              testing::toolObject("Pickaxe", "PickaxeLevel", pickaxeLevel),
               {{"name", "Volume"},
                {"tag", "PlayerCollider"},
                {"components",
-                Json::array({{{"component", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.5}}})}}})}};
+                Json::array({{{"component", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.5}}})}}})});
     Json all = Json::array({player, {{"name", "RespawnHandlers"}}});
     for (auto& o : objects) all.push_back(o);
     // A second load is the next start of the game: same store, fresh scene.

@@ -29,6 +29,7 @@
 #include "sdk/KilnTestWorld.h"
 #include "support/GameHooks.h"
 #include "support/HeadlessWorld.h"
+#include "support/PlayerScene.h"
 
 namespace dw::testing_actions {
 namespace {
@@ -91,50 +92,41 @@ protected:
 
   /// A continued game with the player at the origin, its tools at these levels, and `objects`.
   void load(const std::vector<Json>& objects, int pickaxeLevel = 1, Json extraScene = Json::object()) {
-    Json body = {
-        {"name", "Player"},
-        {"tag", "Player"},
-        {"layer", 8},
-        {"components",
-         Json::array(
-             {{{"component", "InventorySystem"},
-               {"containers", Json::array({{{"uniqueId", "PlayerWood"}, {"item", "Items/Wood"}},
-                                           {{"uniqueId", "PlayerStone"}, {"item", "Items/Stone"}},
-                                           {{"uniqueId", "PlayerGold"}, {"item", "Items/Gold"}},
-                                           {{"uniqueId", "PlayerScroll"}, {"item", "Items/Scroll"}}})}},
-              {{"component", "HealthSystem"}, {"maxHealth", 100}},
-              {{"component", "Animator"}, {"controller", "Animation/Player"}},
-              {{"component", "SphereCollider"}, {"isTrigger", true}, {"center", vec(0, 0.6f, 0)}, {"radius", 0.7}},
-              {{"component", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-              {{"component", "Player"},
-               {"joystick", "Stick"},
-               {"groundLayer", (1 << 4) | (1 << 11) | (1 << 16)},
-               {"stepRayUpper", "Player/StepRayUpper"},
-               {"axe", "Player/Axe"},
-               {"pickaxe", "Player/Pickaxe"},
-               {"insufficientInventoryIcon", "Player/Insufficient/Icon"},
-               {"pickaxeIcon", "Icons/Stone"},
-               {"powerupEffect", "PowerUp"},
-               {"attackDamage", kDamage},
-               {"maskInteractables", 1 << kInteractables},
-               {"maskEnemies", 1 << kEnemies},
-               {"maskBreakables", 1 << kBreakables},
-               {"maskChests", 1 << kChests},
-               {"maskCrates", 1 << kCrates}}})},
-        {"children",
-         Json::array({{{"name", "StepRayUpper"}, {"position", vec(0, 1.2f, 0.4f)}},
-                      // A second volume of the character's, as pickups want: the character still
-                      // enters and leaves each volume once.
-                      {{"name", "PickupVolume"},
-                       {"tag", "PlayerCollider"},
-                       {"layer", 8},
-                       {"components", Json::array({{{"component", "SphereCollider"}, {"isTrigger", true},
-                                                    {"center", vec(0, 0.5f, 0)}, {"radius", 0.5}}})}},
-                      tool("Axe", "AxeLevel", 1),
-                      tool("Pickaxe", "PickaxeLevel", pickaxeLevel),
-                      {{"name", "Insufficient"},
-                       {"children", Json::array({{{"name", "Icon"},
-                                                  {"components", Json::array({{{"component", "SpriteRenderer"}}})}}})}}})}};
+    const Json body = testing::playerObject(
+        {.layer = 8,
+         .stacks = {"Wood", "Stone", "Gold", "Scroll"},
+         .components =
+             Json::array({{{"component", "HealthSystem"}, {"maxHealth", 100}},
+                          {{"component", "Animator"}, {"controller", "Animation/Player"}},
+                          {{"component", "SphereCollider"}, {"isTrigger", true}, {"center", vec(0, 0.6f, 0)}, {"radius", 0.7}}}),
+         .fields = {{"joystick", "Stick"},
+                    {"groundLayer", (1 << 4) | (1 << 11) | (1 << 16)},
+                    {"stepRayUpper", "Player/StepRayUpper"},
+                    {"axe", "Player/Axe"},
+                    {"pickaxe", "Player/Pickaxe"},
+                    {"insufficientInventoryIcon", "Player/Insufficient/Icon"},
+                    {"pickaxeIcon", "Icons/Stone"},
+                    {"powerupEffect", "PowerUp"},
+                    {"attackDamage", kDamage},
+                    {"maskInteractables", 1 << kInteractables},
+                    {"maskEnemies", 1 << kEnemies},
+                    {"maskBreakables", 1 << kBreakables},
+                    {"maskChests", 1 << kChests},
+                    {"maskCrates", 1 << kCrates}},
+         .children = Json::array(
+             {{{"name", "StepRayUpper"}, {"position", vec(0, 1.2f, 0.4f)}},
+              // A second volume of the character's, as pickups want: the character still
+              // enters and leaves each volume once.
+              {{"name", "PickupVolume"},
+               {"tag", "PlayerCollider"},
+               {"layer", 8},
+               {"components", Json::array({{{"component", "SphereCollider"}, {"isTrigger", true},
+                                            {"center", vec(0, 0.5f, 0)}, {"radius", 0.5}}})}},
+              tool("Axe", "AxeLevel", 1),
+              tool("Pickaxe", "PickaxeLevel", pickaxeLevel),
+              {{"name", "Insufficient"},
+               {"children", Json::array({{{"name", "Icon"},
+                                          {"components", Json::array({{{"component", "SpriteRenderer"}}})}}})}}})});
     Json all = Json::array(
         {body,
          {{"name", "RespawnHandlers"}},
@@ -152,9 +144,7 @@ protected:
     world.frameSeconds = 0.02;  // one physics step per frame
   }
   static Json tool(const char* name, const char* uniqueId, int level) {
-    return {{"name", name},
-            {"components", Json::array({{{"component", "UpgradeSystem"}, {"uniqueId", uniqueId}, {"currentLevel", level}}})},
-            {"children", Json::array({{{"name", "Trail"}, {"active", false}}})}};
+    return testing::toolObject(name, uniqueId, level, Json::array({{{"name", "Trail"}, {"active", false}}}));
   }
 
   GameObject& object(const std::string& path) { return *world.scene().findPath(path); }
