@@ -23,6 +23,7 @@ void InputPlayer::play(InputScript script) {
   script_ = std::move(script);
   next_ = 0;
   engine_.service<InputState>();  // exists before the first frame, so it runs in every Input phase
+  engine_.service<RunClock>();    // likewise, so that it counts every frame
 }
 
 void InputPlayer::onPhase(FramePhase phase) {
