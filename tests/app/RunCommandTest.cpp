@@ -102,6 +102,27 @@ TEST(RunCommand, ClickPressesTheButton) {
   EXPECT_EQ(storeValue(dir, "clicks")["value"], 2);
 }
 
+// A modal window holds game time at 0; the run's clock goes on in real time, so the script's later
+// actions still fire and --seconds still ends the run.
+TEST(RunCommand, ActionsAreDueOnTheRunClockWhileGameTimeIsFrozen) {
+  ScratchDir dir;
+  const std::string scene = dir.write("frozen.json", R"({"objects": [
+    {"name": "Counter", "components": [{"component": "Counter", "key": "clicks"}]},
+    {"name": "Modal", "components": [{"component": "TimeScaler"}]}]})");
+  const std::string input = dir.write(
+      "input.jsonl",
+      "{\"at\": 0.5, \"call\": \"Modal\", \"component\": \"TimeScaler\", \"operation\": \"SetTimeScale\", \"args\": [0]}\n"
+      "{\"at\": 2, \"call\": \"Counter\", \"component\": \"Counter\", \"operation\": \"Increment\"}\n"
+      "{\"at\": 3, \"call\": \"Modal\", \"component\": \"TimeScaler\", \"operation\": \"SetTimeScale\", \"args\": [1]}\n");
+  const ProcessResult r =
+      runDriftwood(dir, {"run", "--scene", scene, "--save", ":memory:", "--seconds", "5", "--frame-time", "0.25",
+                         "--input", input, "--dump-store", dir.file("store.json"), "--log", dir.file("log.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(storeValue(dir, "clicks")["value"], 1) << "the action inside the frozen stretch fired";
+  // 20 frames of 0.25 s: game time stood still from 0.5 s to 3 s of the run, so it ends at 2.5 s.
+  EXPECT_THAT(readFile(dir.file("log.txt")), HasSubstr("Run ended after 20 frames, 2.5 s of game time"));
+}
+
 struct InputErrorCase {
   const char* name;
   const char* secondLine;
