@@ -49,8 +49,6 @@ protected:
     writeAsset(kOtherWood, R"({"title": "Driftwood", "categoryId": 0})");
   }
 
-  void TearDown() override { InventoryUtil::playerInventory.reset(); }
-
   /// Writes `Resources/<resourcePath>.json` under the scratch assets folder.
   void writeAsset(const std::string& resourcePath, const std::string& text) const {
     resources_.write(resourcePath + ".json", text);

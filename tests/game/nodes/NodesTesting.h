@@ -63,8 +63,6 @@ class NodesTest : public ::testing::Test {
 protected:
   static constexpr glm::vec3 kPlayerAt{0.0f, 0.0f, 6.0f};
 
-  void TearDown() override { InventoryUtil::playerInventory.reset(); }
-
   /// The player, the timer parent and `objects`, with the axe and pickaxe at these levels; runs the
   /// first frame unless told not to.
   void load(const std::vector<Json>& objects, int axeLevel = 1, int pickaxeLevel = 1,

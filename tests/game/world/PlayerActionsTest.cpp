@@ -88,7 +88,6 @@ Json enemyAt(const std::string& name, glm::vec3 at) {
 class PlayerActionsTest : public ::testing::Test {
 protected:
   void SetUp() override { standInCalls.clear(); }
-  void TearDown() override { InventoryUtil::playerInventory.reset(); }
 
   /// A continued game with the player at the origin, its tools at these levels, and `objects`.
   void load(const std::vector<Json>& objects, int pickaxeLevel = 1, Json extraScene = Json::object()) {
