@@ -18,6 +18,9 @@ struct PlayerSpec {
   glm::vec3 position{0.0f};
   /// Omitted when negative (the default layer).
   int layer = -1;
+  /// Steered by the stick object "Stick" over the ground layers 4 (sea), 11 (land) and 16 (lake),
+  /// stepping up by the ray child "StepRayUpper".
+  bool steered = false;
   /// Item names of the player's stacks: "Wood" is the stack "PlayerWood" of "Items/Wood".
   std::vector<std::string> stacks;
   /// Components between the inventory and the kinematic body (health, animator, volumes...).
@@ -40,14 +43,22 @@ inline PlayerJson playerObject(const PlayerSpec& spec) {
   for (const auto& c : spec.components) components.push_back(c);
   components.push_back({{"component", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
   PlayerJson player = {{"component", "Player"}};
+  PlayerJson children = PlayerJson::array();
+  if (spec.steered) {
+    player.update({{"joystick", "Stick"},
+                   {"groundLayer", (1 << 4) | (1 << 11) | (1 << 16)},
+                   {"stepRayUpper", "Player/StepRayUpper"}});
+    children.push_back({{"name", "StepRayUpper"}, {"position", vec(0, 1.2f, 0.4f)}});
+  }
   player.update(spec.fields);
   components.push_back(player);
+  for (const auto& c : spec.children) children.push_back(c);
 
   PlayerJson object = {{"name", "Player"}, {"tag", "Player"}};
   if (spec.layer >= 0) object["layer"] = spec.layer;
   object["position"] = vec(spec.position);
   object["components"] = components;
-  object["children"] = spec.children;
+  object["children"] = children;
   return object;
 }
 

@@ -93,15 +93,13 @@ protected:
   void load(const std::vector<Json>& objects, int pickaxeLevel = 1, Json extraScene = Json::object()) {
     const Json body = testing::playerObject(
         {.layer = 8,
+         .steered = true,
          .stacks = {"Wood", "Stone", "Gold", "Scroll"},
          .components =
              Json::array({{{"component", "HealthSystem"}, {"maxHealth", 100}},
                           {{"component", "Animator"}, {"controller", "Animation/Player"}},
                           {{"component", "SphereCollider"}, {"isTrigger", true}, {"center", vec(0, 0.6f, 0)}, {"radius", 0.7}}}),
-         .fields = {{"joystick", "Stick"},
-                    {"groundLayer", (1 << 4) | (1 << 11) | (1 << 16)},
-                    {"stepRayUpper", "Player/StepRayUpper"},
-                    {"axe", "Player/Axe"},
+         .fields = {{"axe", "Player/Axe"},
                     {"pickaxe", "Player/Pickaxe"},
                     {"insufficientInventoryIcon", "Player/Insufficient/Icon"},
                     {"pickaxeIcon", "Icons/Stone"},
@@ -113,8 +111,7 @@ protected:
                     {"maskChests", 1 << kChests},
                     {"maskCrates", 1 << kCrates}},
          .children = Json::array(
-             {{{"name", "StepRayUpper"}, {"position", vec(0, 1.2f, 0.4f)}},
-              // A second volume of the character's, as pickups want: the character still
+             {// A second volume of the character's, as pickups want: the character still
               // enters and leaves each volume once.
               {{"name", "PickupVolume"},
                {"tag", "PlayerCollider"},

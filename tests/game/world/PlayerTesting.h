@@ -51,6 +51,7 @@ inline Json sceneJson(const glm::vec3& start) {
   const Json player = testing::playerObject(
       {.position = start,
        .layer = 8,
+       .steered = true,
        .stacks = {},
        .components = Json::array({{{"component", "HealthSystem"}, {"healthBar", "Player/HealthBar"}, {"maxHealth", 100}},
                                   {{"component", "Animator"}, {"controller", "Animation/Player"}},
@@ -58,10 +59,7 @@ inline Json sceneJson(const glm::vec3& start) {
                                    {"center", vec(0, 0.06f, 0.03f)},
                                    {"radius", 0.35},
                                    {"height", 1}}}),
-       .fields = {{"joystick", "Stick"},
-                  {"groundLayer", (1 << 4) | (1 << 11) | (1 << 16)},
-                  {"stepRayUpper", "Player/StepRayUpper"},
-                  {"staminaBar", "Player/StaminaBar"},
+       .fields = {{"staminaBar", "Player/StaminaBar"},
                   {"splashPrefab", "Splash"},
                   {"shadow", "Player/Shadow"},
                   {"seaSerpent", "Serpent"},
@@ -71,7 +69,6 @@ inline Json sceneJson(const glm::vec3& start) {
                   {"tutorial8", "Tutorial"}},
        .children = Json::array({{{"name", "Body"}},
                                 {{"name", "Shadow"}},
-                                {{"name", "StepRayUpper"}, {"position", vec(0, 1.2f, 0.4f)}},
                                 bar("HealthBar"),
                                 bar("StaminaBar")})});
   return {
