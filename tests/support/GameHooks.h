@@ -85,6 +85,9 @@ public:
   std::function<void(const std::string& hook)> observe;
 
 private:
+  /// Records the window of `Panel` under `name`.
+  template <class Panel>
+  void addWindow(const char* name);
   void notify(const std::string& hook) {
     if (observe) observe(hook);
   }
@@ -106,6 +109,14 @@ private:
   }
 };
 
+template <class Panel>
+void GameHooks::addWindow(const char* name) {
+  auto& recorder = *gameObject().addComponent<TradeWindowRecorder<Panel>>();
+  recorder.hooks = this;
+  recorder.name = name;
+  engine().service<SceneSingletons>().set<TradeWindow<Panel>>(recorder);
+}
+
 inline GameHooks& GameHooks::install(Engine& engine) {
   GameObject& holder = engine.persistentScene().createObject("GameHooks");
   GameHooks& hooks = *holder.addComponent<GameHooks>();
@@ -116,15 +127,9 @@ inline GameHooks& GameHooks::install(Engine& engine) {
   singletons.set<InventoryDisplays>(hooks);
   singletons.set<FloatingTexts>(hooks);
   singletons.set<AdvertPanel>(hooks);
-  const auto window = [&]<class Panel>(const char* name, Panel*) {
-    auto& recorder = *holder.addComponent<TradeWindowRecorder<Panel>>();
-    recorder.hooks = &hooks;
-    recorder.name = name;
-    singletons.set<TradeWindow<Panel>>(recorder);
-  };
-  window("Merchant", static_cast<MerchantPanel*>(nullptr));
-  window("MerchantChest", static_cast<MerchantChestPanel*>(nullptr));
-  window("OrderBoard", static_cast<OrderBoardPanel*>(nullptr));
+  hooks.addWindow<MerchantPanel>("Merchant");
+  hooks.addWindow<MerchantChestPanel>("MerchantChest");
+  hooks.addWindow<OrderBoardPanel>("OrderBoard");
   return hooks;
 }
 
