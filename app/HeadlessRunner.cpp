@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/InputPlayer.h"
+#include "app/RunClock.h"
 #include "app/StoreText.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneDump.h"
@@ -107,6 +108,7 @@ int runHeadless(const RunOptions& o) {
   LaunchOptions& launch = engine.service<LaunchOptions>();
   launch.vendorsFile = o.vendorsFile;
   launch.journalFile = o.journalFile;
+  const RunClock& runClock = engine.service<RunClock>();
   InputPlayer& input = engine.service<InputPlayer>();
   input.play(std::move(script));
 
@@ -116,13 +118,10 @@ int runHeadless(const RunOptions& o) {
   logInfo("Running " + scene + " headless, seed " + std::to_string(o.seed) + ", " +
           (o.frames >= 0 ? std::to_string(o.frames) + " frames" : Json(o.seconds).dump() + " s"));
 
-  // With game time frozen (timeScale 0) a timed run counts real time, as Engine::runFor does.
-  double elapsed = 0;
+  // A timed run counts the run's clock, on which the input actions are due too.
   for (long frame = 0;; ++frame) {
-    if (o.frames >= 0 ? frame >= o.frames : elapsed >= o.seconds - 1e-9) break;
+    if (o.frames >= 0 ? frame >= o.frames : runClock.elapsed() >= o.seconds - 1e-9) break;
     engine.frame(o.frameTime);
-    const Time& t = engine.time();
-    elapsed += t.timeScale > 0 ? t.deltaTime() : t.unscaledDeltaTime();
     if (input.failed() || engine.sceneLoadFailed() || engine.quitRequested()) break;
   }
   if (input.failed()) {

@@ -12,7 +12,7 @@ struct RunOptions {
   std::string scene;     // empty: defaultScenePath()
   std::string savePath;  // empty: the user's save file; ":memory:" keeps nothing
   uint64_t seed = 1;
-  double seconds = 10;   // game seconds, unless frames >= 0
+  double seconds = 10;   // on the run's clock (RunClock), unless frames >= 0
   long frames = -1;
   double frameTime = 1.0 / 55.0;
   std::string clock;     // a UTC timestamp that pins the wall clock

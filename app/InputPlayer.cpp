@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/RunClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputState.h"
@@ -22,14 +23,15 @@ void InputPlayer::play(InputScript script) {
   script_ = std::move(script);
   next_ = 0;
   engine_.service<InputState>();  // exists before the first frame, so it runs in every Input phase
+  engine_.service<RunClock>();    // likewise, so that it counts every frame
 }
 
 void InputPlayer::onPhase(FramePhase phase) {
   if (phase != FramePhase::Input || failed()) return;
-  // The game time this frame will have reached once it has run.
-  const double frameTime = engine_.time().time() + engine_.time().deltaTime() + 1e-9;
+  // The run's time once this frame has run; the clock counted the frame in just before.
+  const double frameEnd = engine_.service<RunClock>().elapsed() + 1e-9;
   try {
-    while (next_ < script_.actions.size() && script_.actions[next_].at <= frameTime) apply(script_.actions[next_++]);
+    while (next_ < script_.actions.size() && script_.actions[next_].at <= frameEnd) apply(script_.actions[next_++]);
   } catch (const std::exception& e) {
     error_ = e.what();
     engine_.requestQuit();

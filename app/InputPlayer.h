@@ -11,8 +11,9 @@ namespace dw {
 class Component;
 class GameObject;
 
-/// Applies the script's due actions, in file order, at the Input phase of the first frame whose game
-/// time reaches their "at". A failing action stops the run: the error is kept and quit is requested.
+/// Applies the script's due actions, in file order, at the Input phase of the first frame whose end
+/// reaches their "at" on the run's clock (RunClock: game time, real time while game time is frozen).
+/// A failing action stops the run: the error is kept and quit is requested.
 class InputPlayer : public EngineService {
 public:
   explicit InputPlayer(Engine& engine) : engine_(engine) {}

@@ -11,7 +11,7 @@ void addRunCommand(CLI::App& app, int& exitCode) {
   run->add_option("--scene", options->scene, "Scene file or name under assets/scenes (default: boot, else sandbox)");
   run->add_option("--save", options->savePath, "Save file, or :memory: (default: the user's save file)");
   run->add_option("--seed", options->seed, "Seed of the random source")->capture_default_str();
-  auto* seconds = run->add_option("--seconds", options->seconds, "Game seconds to run")
+  auto* seconds = run->add_option("--seconds", options->seconds, "Seconds to run: game time, real time while game time is frozen")
                       ->check(CLI::NonNegativeNumber)
                       ->capture_default_str();
   run->add_option("--frames", options->frames, "Frames to run instead of seconds")

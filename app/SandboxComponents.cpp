@@ -154,4 +154,13 @@ public:
 };
 DW_REGISTER_COMPONENT(TriggerRelay);
 
+/// Sets the engine's time scale, as a modal window does (0 holds game time while it is shown).
+class TimeScaler : public Component {
+public:
+  void SetTimeScale(float scale) { engine().time().timeScale = scale; }
+
+  static void reflect(TypeBuilder& t) { t.op("SetTimeScale", &TimeScaler::SetTimeScale); }
+};
+DW_REGISTER_COMPONENT(TimeScaler);
+
 }  // namespace dw

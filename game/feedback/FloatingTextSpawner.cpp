@@ -1,16 +1,16 @@
 #include "game/feedback/FloatingTextSpawner.h"
 
-namespace dw {
+#include "platform/core/SceneSingletons.h"
 
-std::function<void(const FloatingTextSpawner::Request&)> FloatingTextSpawner::sink;
+namespace dw {
 
 void FloatingTextSpawner::SpawnFloatingText(const AssetRef<Sprite>& sprite, const std::string& text,
                                             float duration) {
-  if (sink) sink({sprite, text, duration});
+  sceneSingleton<FloatingTexts>().spawn({sprite, text, duration});
 }
 
 void FloatingTextSpawner::SpawnJustFloatingText(const std::string& text) {
-  if (sink) sink({{}, text, 0});
+  sceneSingleton<FloatingTexts>().spawn({{}, text, 0});
 }
 
 }  // namespace dw

@@ -2,7 +2,6 @@
 // Floating texts above the character: "+n" with an icon when something is gained, plain words for
 // finds. The texts themselves are drawn by the floating-text spawner of the scene once it is in place.
 
-#include <functional>
 #include <string>
 
 #include "platform/assets/Resources.h"
@@ -10,19 +9,25 @@
 
 namespace dw {
 
+/// What a caller asked to show: an icon (empty for plain text), the text and its seconds (0: the
+/// template's own).
+struct FloatingTextRequest {
+  AssetRef<Sprite> sprite;
+  std::string text;
+  float duration = 0;
+};
+
+/// What shows the floating texts. The scene's spawner is the engine's scene singleton of this kind
+/// (SceneSingletons); until one is registered, the engine's stand-in shows nothing.
+class FloatingTexts {
+public:
+  virtual ~FloatingTexts() = default;
+  virtual void spawn(const FloatingTextRequest& /*request*/) {}
+};
+
 /// Static entry point of the floating texts.
 class FloatingTextSpawner {
 public:
-  /// What a caller asked to show: an icon (empty for plain text), the text and its seconds (0: the
-  /// template's own).
-  struct Request {
-    AssetRef<Sprite> sprite;
-    std::string text;
-    float duration = 0;
-  };
-  /// Receives every request until the spawner itself is in place; empty drops them.
-  static std::function<void(const Request&)> sink;
-
   /// A text with an icon above the character for `duration` seconds.
   static void SpawnFloatingText(const AssetRef<Sprite>& sprite, const std::string& text, float duration);
   /// A plain text above the character.

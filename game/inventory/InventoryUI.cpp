@@ -1,13 +1,12 @@
 #include "game/inventory/InventoryUI.h"
 
+#include "platform/core/SceneSingletons.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace dw {
 
-InventoryUI::Sink InventoryUI::sink;
-
 void InventoryUI::sync(InventorySystem& inventory) {
-  if (sink) sink(*this, inventory);
+  engine().service<SceneSingletons>().get<InventoryDisplays>().sync(*this, inventory);
 }
 
 DW_REGISTER_COMPONENT(InventoryUI);

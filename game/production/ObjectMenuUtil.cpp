@@ -1,11 +1,9 @@
 #include "game/production/ObjectMenuUtil.h"
 
+#include "platform/core/SceneSingletons.h"
+
 namespace dw {
 
-std::function<void()> ObjectMenuUtil::sink;
-
-void ObjectMenuUtil::syncAll() {
-  if (sink) sink();
-}
+void ObjectMenuUtil::syncAll() { sceneSingleton<WorkMenus>().syncAll(); }
 
 }  // namespace dw

@@ -1,17 +1,21 @@
 #pragma once
 // Keeps every work menu in step with the player's resources.
 
-#include <functional>
-
 namespace dw {
+
+/// The work menus as one. They are the engine's scene singleton of this kind (SceneSingletons); until
+/// one is registered, the engine's stand-in ignores every refresh.
+class WorkMenus {
+public:
+  virtual ~WorkMenus() = default;
+  /// Re-synchronises every registered work menu whose object is active.
+  virtual void syncAll() {}
+};
 
 /// Static entry point that refreshes the work menus.
 class ObjectMenuUtil {
 public:
-  /// Receives every refresh until the work menus themselves are in place; empty drops them.
-  static std::function<void()> sink;
-
-  /// Re-synchronises every registered work menu whose object is active.
+  /// Refreshes the current engine's work menus.
   static void syncAll();
 };
 

@@ -1,11 +1,9 @@
 #include "game/progression/Missions.h"
 
+#include "platform/core/SceneSingletons.h"
+
 namespace dw {
 
-std::function<void()> Missions::sink;
-
-void Missions::checkObjective() {
-  if (sink) sink();
-}
+void Missions::checkObjective() { sceneSingleton<MissionChain>().checkObjective(); }
 
 }  // namespace dw

@@ -1,11 +1,11 @@
 #include "game/progression/QuestsController.h"
 
+#include "platform/core/SceneSingletons.h"
+
 namespace dw {
 
-QuestsController::Sink QuestsController::sink;
-
 void QuestsController::AddQuestData(const std::string& key, int value, bool add) {
-  if (sink) sink(key, value, add);
+  sceneSingleton<QuestCounters>().AddQuestData(key, value, add);
 }
 
 }  // namespace dw

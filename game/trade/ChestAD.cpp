@@ -2,6 +2,7 @@
 
 #include "game/feedback/AudioManager.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/world/CollectibleSpawner.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/tween/Tweens.h"
@@ -25,7 +26,7 @@ void ChestAD::awake() {
 Routine ChestAD::sizeInventory() {
   co_await waitEndOfFrame();
   if (!inventorySystem_ || inventorySystem_->containers.empty() || !collectibleSpawnerPrefab) co_return;
-  const int count = templateField(*collectibleSpawnerPrefab.tpl, "CollectibleSpawner", "spawnCount", 0);
+  const int count = templateField<CollectibleSpawner>(*collectibleSpawnerPrefab.tpl, "spawnCount", 0);
   InventoryItemContainer& stack = inventorySystem_->containers.front();
   stack.amount = stack.fullAmount = count;
 }

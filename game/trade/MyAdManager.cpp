@@ -1,13 +1,13 @@
 #include "game/trade/MyAdManager.h"
 
+#include "platform/core/SceneSingletons.h"
+
 namespace dw {
 
-std::function<void(bool)> MyAdManager::rewardedResultAction;
-
-void MyAdManager::ShowAdPanel(const AssetRef<Sprite>&, int, std::function<void(bool)> resultAction) {
-  rewardedResultAction = std::move(resultAction);
+void MyAdManager::ShowAdPanel(const AssetRef<Sprite>& icon, int amount, std::function<void(bool)> resultAction) {
+  sceneSingleton<AdvertPanel>().ShowAdPanel(icon, amount, std::move(resultAction));
 }
 
-void MyAdManager::HideADPopup() { rewardedResultAction = nullptr; }
+void MyAdManager::HideADPopup() { sceneSingleton<AdvertPanel>().HideADPopup(); }
 
 }  // namespace dw

@@ -1,6 +1,6 @@
 #pragma once
 // The game's advert rules. The rewarded slot is here already: a caller that wants a rewarded video
-// leaves its handler in `rewardedResultAction` and the advert flow answers it once.
+// hands its handler to the advert panel, which answers it once.
 
 #include <functional>
 
@@ -9,16 +9,25 @@
 
 namespace dw {
 
+/// The panel offering a rewarded video. It is the engine's scene singleton of this kind
+/// (SceneSingletons); until one is registered, the engine's stand-in drops every offer uncalled.
+class AdvertPanel {
+public:
+  virtual ~AdvertPanel() = default;
+  /// Offers a rewarded video for `amount` of the item shown by `icon`; `resultAction` is answered
+  /// once, true when the reward is earned. One offer at a time: a second replaces the first uncalled.
+  virtual void ShowAdPanel(const AssetRef<Sprite>& /*icon*/, int /*amount*/,
+                           std::function<void(bool)> /*resultAction*/) {}
+  /// Withdraws the offer; its handler is dropped uncalled.
+  virtual void HideADPopup() {}
+};
+
 /// Static entry point of the game's advert rules.
 class MyAdManager {
 public:
-  /// The handler waiting for a rewarded video: true when the reward is earned. One at a time; a
-  /// second request replaces the first without calling it.
-  static std::function<void(bool)> rewardedResultAction;
-
-  /// Offers a rewarded video for `amount` of the item shown by `icon`; `resultAction` waits for it.
+  /// Offers a rewarded video through the current engine's advert panel.
   static void ShowAdPanel(const AssetRef<Sprite>& icon, int amount, std::function<void(bool)> resultAction);
-  /// Withdraws the offer; its handler is dropped uncalled.
+  /// Withdraws the offer.
   static void HideADPopup();
 };
 

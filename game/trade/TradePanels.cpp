@@ -1,28 +1,14 @@
 #include "game/trade/TradePanels.h"
 
+#include "platform/core/SceneSingletons.h"
+
 namespace dw {
 
-std::function<void(bool)> MerchantPanel::sink;
-std::function<void(bool)> MerchantChestPanel::sink;
-std::function<void(bool)> OrderBoardPanel::sink;
-
-void MerchantPanel::ShowPanel(bool) {
-  if (sink) sink(true);
-}
-void MerchantPanel::HidePanel() {
-  if (sink) sink(false);
-}
-void MerchantChestPanel::ShowPanel() {
-  if (sink) sink(true);
-}
-void MerchantChestPanel::HidePanel() {
-  if (sink) sink(false);
-}
-void OrderBoardPanel::ShowPanel(bool) {
-  if (sink) sink(true);
-}
-void OrderBoardPanel::HidePanel() {
-  if (sink) sink(false);
-}
+void MerchantPanel::ShowPanel(bool animate) { sceneSingleton<TradeWindow<MerchantPanel>>().show(animate); }
+void MerchantPanel::HidePanel() { sceneSingleton<TradeWindow<MerchantPanel>>().hide(); }
+void MerchantChestPanel::ShowPanel() { sceneSingleton<TradeWindow<MerchantChestPanel>>().show(true); }
+void MerchantChestPanel::HidePanel() { sceneSingleton<TradeWindow<MerchantChestPanel>>().hide(); }
+void OrderBoardPanel::ShowPanel(bool animate) { sceneSingleton<TradeWindow<OrderBoardPanel>>().show(animate); }
+void OrderBoardPanel::HidePanel() { sceneSingleton<TradeWindow<OrderBoardPanel>>().hide(); }
 
 }  // namespace dw

@@ -1,16 +1,25 @@
 #pragma once
 // The trade windows the character opens by walking up to them: the merchant's stand, his chest and
-// the order board. Each is reached through its static operations; until a window is in place, its
-// calls go to its `sink` (true when shown, false when hidden).
-
-#include <functional>
+// the order board. Each is reached through its static operations, which go to the current engine's
+// window of that kind.
 
 namespace dw {
+
+/// The window of one panel kind (`Panel` is its facade below). The window is the engine's scene
+/// singleton of this kind (SceneSingletons); until one is registered, the engine's stand-in shows
+/// nothing.
+template <class Panel>
+class TradeWindow {
+public:
+  virtual ~TradeWindow() = default;
+  /// `animate`: slide in (walking up), or refresh in place (after a trade).
+  virtual void show(bool /*animate*/) {}
+  virtual void hide() {}
+};
 
 /// The merchant's trade window.
 class MerchantPanel {
 public:
-  static std::function<void(bool shown)> sink;
   /// `animate`: slide in (walking up), or refresh in place (after a trade).
   static void ShowPanel(bool animate);
   static void HidePanel();
@@ -19,7 +28,6 @@ public:
 /// The window of the merchant's chest.
 class MerchantChestPanel {
 public:
-  static std::function<void(bool shown)> sink;
   static void ShowPanel();
   static void HidePanel();
 };
@@ -27,7 +35,6 @@ public:
 /// The order board's window.
 class OrderBoardPanel {
 public:
-  static std::function<void(bool shown)> sink;
   /// `animate`: slide in (walking up), or refresh in place (after an order).
   static void ShowPanel(bool animate);
   static void HidePanel();

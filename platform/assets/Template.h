@@ -2,12 +2,14 @@
 // Templates: object trees that can be instantiated, from a scene's "templates" block or from a
 // resource file. Nested templates and per-instance overrides are allowed.
 
+#include <cassert>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/Codec.h"
@@ -60,6 +62,15 @@ T templateField(const Template& tpl, const std::string& component, const std::st
   } catch (const Json::exception&) {
     return fallback;
   }
+}
+
+/// `templateField` of the registered component type `C`: the compiler checks the type, and asking for
+/// a field `C` does not register is a programmer error.
+template <class C, class T>
+T templateField(const Template& tpl, const std::string& field, T fallback) {
+  const TypeInfo* type = TypeRegistry::instance().find(std::type_index(typeid(C)));
+  assert(type && type->findField(field) && "templateField: not a registered field of the type");
+  return type ? templateField(tpl, type->name, field, std::move(fallback)) : fallback;
 }
 
 /// A template field in scene data, written as its name.

@@ -66,8 +66,14 @@ void ConsentInitializer::InitStep() {
   store.setString(kShowDateKey, formatLocal(clock.nowLocal()));
   store.setInt(kShowCountKey, count + 1);
   dw::GameObject* popup = dw::instantiate(*_prePopupPrefab.tpl);
-  // The boot scene hands over to the game scene before the player answers: the window must outlive it.
-  if (popup) engine().dontDestroyOnLoad(*popup);
+  if (popup) {
+    // One window at a time, under a stable name that scripted input and tools address.
+    std::string name = popup->name();
+    if (name.ends_with(dw::kCloneSuffix)) name.resize(name.size() - dw::kCloneSuffix.size());
+    popup->setName(std::move(name));
+    // The boot scene hands over to the game scene before the player answers: the window must outlive it.
+    engine().dontDestroyOnLoad(*popup);
+  }
   _prePermissionPopup = popup ? popup->getComponent<PrePermissionPopup>() : nullptr;
   if (!_prePermissionPopup) {
     dw::logError("[KILN][CONSENT] The popup template " + _prePopupPrefab.tpl->name +

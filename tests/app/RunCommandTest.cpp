@@ -1,6 +1,7 @@
 // driftwood run end to end: the real executable, the sandbox scene, input scripts and dumps.
 
 #include <filesystem>
+#include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -101,6 +102,27 @@ TEST(RunCommand, ClickPressesTheButton) {
   EXPECT_EQ(storeValue(dir, "clicks")["value"], 2);
 }
 
+// A modal window holds game time at 0; the run's clock goes on in real time, so the script's later
+// actions still fire and --seconds still ends the run.
+TEST(RunCommand, ActionsAreDueOnTheRunClockWhileGameTimeIsFrozen) {
+  ScratchDir dir;
+  const std::string scene = dir.write("frozen.json", R"({"objects": [
+    {"name": "Counter", "components": [{"component": "Counter", "key": "clicks"}]},
+    {"name": "Modal", "components": [{"component": "TimeScaler"}]}]})");
+  const std::string input = dir.write(
+      "input.jsonl",
+      "{\"at\": 0.5, \"call\": \"Modal\", \"component\": \"TimeScaler\", \"operation\": \"SetTimeScale\", \"args\": [0]}\n"
+      "{\"at\": 2, \"call\": \"Counter\", \"component\": \"Counter\", \"operation\": \"Increment\"}\n"
+      "{\"at\": 3, \"call\": \"Modal\", \"component\": \"TimeScaler\", \"operation\": \"SetTimeScale\", \"args\": [1]}\n");
+  const ProcessResult r =
+      runDriftwood(dir, {"run", "--scene", scene, "--save", ":memory:", "--seconds", "5", "--frame-time", "0.25",
+                         "--input", input, "--dump-store", dir.file("store.json"), "--log", dir.file("log.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(storeValue(dir, "clicks")["value"], 1) << "the action inside the frozen stretch fired";
+  // 20 frames of 0.25 s: game time stood still from 0.5 s to 3 s of the run, so it ends at 2.5 s.
+  EXPECT_THAT(readFile(dir.file("log.txt")), HasSubstr("Run ended after 20 frames, 2.5 s of game time"));
+}
+
 struct InputErrorCase {
   const char* name;
   const char* secondLine;
@@ -188,12 +210,39 @@ TEST(RunCommand, BadArgumentsExitTwo) {
   }
 }
 
-TEST(RunCommand, VendorAndJournalFilesAreAccepted) {
+/// The journal's entries for one operation of one service.
+std::vector<Json> journalled(const std::string& journal, const std::string& service, const std::string& operation) {
+  std::vector<Json> out;
+  std::istringstream lines(readFile(journal));
+  for (std::string line; std::getline(lines, line);) {
+    Json entry = Json::parse(line);
+    if (entry["service"] == service && entry["operation"] == operation) out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+TEST(RunCommand, TheVendorsFileConfiguresTheSandboxesAndTheJournalRecordsTheirCalls) {
   ScratchDir dir;
-  const ProcessResult r = runDriftwood(dir, {"run", "--scene", "sandbox", "--save", ":memory:", "--frames", "3",
-                                             "--vendors", dir.file("vendors.json"), "--journal",
-                                             dir.file("journal.jsonl")});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string vendors = dir.write("vendors.json", R"({"remoteConfig": {"configured": true, "fetchFails": true}})");
+  auto boot = [&](const std::string& journal, std::vector<std::string> extra) {
+    std::vector<std::string> args{"run", "--save", ":memory:", "--seconds", "3", "--journal", dir.file(journal),
+                                  "--log", dir.file(journal + ".log")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ProcessResult r = runDriftwood(dir, args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  };
+  boot("shipped.jsonl", {});
+  boot("failing.jsonl", {"--vendors", vendors});
+
+  // The shipped sandboxes answer the remote configuration's fetch; the file makes it fail.
+  const std::vector<Json> shipped = journalled(dir.file("shipped.jsonl"), "FirebaseRemoteConfig", "fetch");
+  ASSERT_EQ(shipped.size(), 1u);
+  EXPECT_FALSE(shipped[0].contains("rejected")) << shipped[0];
+  const std::vector<Json> failing = journalled(dir.file("failing.jsonl"), "FirebaseRemoteConfig", "fetch");
+  ASSERT_EQ(failing.size(), 1u);
+  EXPECT_EQ(failing[0]["rejected"], "Fetch failed: the server could not be reached");
+  EXPECT_THAT(readFile(dir.file("failing.jsonl.log")),
+              HasSubstr("[KILN][REMOTE] Fetch task faulted with: Fetch failed: the server could not be reached"));
 }
 
 TEST(PlayCommand, NeedsADisplayUnlessOffscreen) {

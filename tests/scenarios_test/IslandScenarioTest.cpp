@@ -108,6 +108,33 @@ TEST(IslandScenarioTest, ContinuedGameStartsAndRespawnsAtTheCheckpoint) {
   EXPECT_EQ(o.store["PlayerPosition"]["value"], R"({"x": 24.45, "y": 0.906, "z": 96.4})");
 }
 
+// A new player's first start: the boot scene brings the SDK up, whose consent popup holds game time
+// at 0 until it is answered. The run's clock goes on meanwhile, so the scripted click reaches it.
+TEST(IslandScenarioTest, FreshSaveAnswersTheConsentPopupAndReachesTheIsland) {
+  ScratchDir dir;
+  const ProcessResult r = runDriftwood(
+      dir, {"run", "--save", dir.file("save.db"), "--seconds", "12", "--input",
+            scenarioFile("boot-fresh-save-consent.jsonl").string(), "--log", dir.file("log.txt"),
+            "--dump-store", dir.file("store.json"), "--dump-scene", dir.file("scene.json")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string log = readFile(dir.file("log.txt"));
+  const size_t opened = log.find("[KILN][CONSENT] Opening pre-permission popup.");
+  const size_t answered = log.find("[CONSENT] OPT-IN");
+  const size_t ready = log.find("[KILN] All modules are initialized.");
+  ASSERT_NE(opened, std::string::npos) << log;
+  ASSERT_NE(answered, std::string::npos) << "the click never reached the popup\n" << log;
+  ASSERT_NE(ready, std::string::npos) << log;
+  EXPECT_LT(opened, answered);
+  EXPECT_LT(answered, ready);
+
+  const Outcome o{Json::parse(readFile(dir.file("store.json"))), Json::parse(readFile(dir.file("scene.json")))};
+  EXPECT_EQ(o.store["kiln-prepopup-accepted"]["value"], 1);
+  for (const Json& object : o.scene["objects"])
+    EXPECT_NE(object["path"].get<std::string>().rfind("PrePermissionPopup", 0), 0u) << "the popup is gone";
+  EXPECT_TRUE(o.object("island0")["activeSelf"].get<bool>());
+  EXPECT_TRUE(o.component("Player", "Player")["userInteractionEnabled"].get<bool>());
+}
+
 // --- the road of one chop ---
 
 /// The cove tree four metres west of the start point, as the island's data sets it: three pieces,

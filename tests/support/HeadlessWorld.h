@@ -22,6 +22,13 @@ public:
 
   void stepFrames(int frames) { engine_->runFrames(frames, frameSeconds); }
   void runFor(double gameSeconds) { engine_->runFor(gameSeconds, frameSeconds); }
+  /// Steps frames until `done` holds, at most `realSeconds` of real time; returns whether it holds.
+  template <class F>
+  bool stepUntil(F done, double realSeconds = 60) {
+    const double until = engine_->time().unscaledTime() + realSeconds;
+    while (!done() && engine_->time().unscaledTime() < until) stepFrames(1);
+    return done();
+  }
   /// Loads a scene from inline JSON text (as a file named `name`); returns false with the error logged.
   bool loadScene(const std::string& json, const std::string& name = "inline.json");
 

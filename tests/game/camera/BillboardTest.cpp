@@ -6,12 +6,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "support/Expect.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw {
 namespace {
-
-Json vec(const glm::vec3& v) { return {{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
 
 void expectSameDirection(const glm::vec3& actual, const glm::vec3& expected) {
   EXPECT_NEAR(glm::dot(actual, expected), 1, 1e-4f) << actual.x << " " << actual.y << " " << actual.z;

@@ -5,18 +5,13 @@
 #include "CameraWorld.h"
 #include "platform/core/Engine.h"
 #include "platform/tween/Ease.h"
+#include "support/Expect.h"
 
 namespace dw::testing {
 namespace {
 
 const glm::vec3 kNormal = FollowCamera::kNormalOffset;
 const glm::vec3 kPOI = FollowCamera::kPOIOffset;
-
-void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 using FollowCameraTest = CameraWorld;
 

@@ -212,7 +212,7 @@ TEST_F(InventorySystemTest, UnusableStacksAreReportedWhereTheyAre) {
 
 // Two engines on one SQLite file, as two runs of the game.
 TEST_F(InventorySystemTest, StoredAmountsSurviveARestart) {
-  const std::string file = (root_ / "save.db").string();
+  const std::string file = (resources_.root() / "save.db").string();
   const std::vector<Json> objects = {
       inventoryObject("Player", {stack(kWood, 0, -1, "PlayerWood"), stack(kStone, 0, -1, "PlayerStone")},
                       {{"isSaved", true}}),

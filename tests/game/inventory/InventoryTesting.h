@@ -3,34 +3,20 @@
 // of the mission chain, quest counters, work menus and displays recorded, and scene builders.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/inventory/InventorySystem.h"
-#include "game/inventory/InventoryUI.h"
 #include "game/inventory/InventoryUtil.h"
-#include "game/production/ObjectMenuUtil.h"
-#include "game/progression/Missions.h"
-#include "game/progression/QuestsController.h"
+#include "support/GameHooks.h"
 #include "support/HeadlessWorld.h"
+#include "support/ScratchResources.h"
 
 namespace dw::testing_inventory {
 
-/// One report to the quest counters.
-struct QuestReport {
-  std::string key;
-  int value;
-  bool add;
-  bool operator==(const QuestReport&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const QuestReport& r) {
-  return os << r.key << (r.add ? " += " : " = ") << r.value;
-}
+using testing::QuestReport;
 
 /// A stack as scene data.
 inline Json stack(const std::string& item, int amount, int fullAmount = -1,
@@ -57,40 +43,15 @@ protected:
   static constexpr const char* kOtherWood = "TestItemsAlt/Wood";
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "dw-inventory-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     writeAsset(kWood, R"({"title": "Wood", "categoryId": 0})");
     writeAsset(kStone, R"({"title": "Stone", "categoryId": 0, "priority": 1})");
     writeAsset(kFish, R"({"title": "Fish", "categoryId": 1})");
     writeAsset(kOtherWood, R"({"title": "Driftwood", "categoryId": 0})");
-    Resources::setAssetsRoot(root_);
-    QuestsController::sink = [this](const std::string& key, int value, bool add) {
-      quests.push_back({key, value, add});
-    };
-    Missions::sink = [this] { ++missionChecks; };
-    ObjectMenuUtil::sink = [this] { ++menuSyncs; };
-    InventoryUI::sink = [this](InventoryUI&, InventorySystem& inventory) {
-      displaySyncs.push_back(&inventory);
-    };
-  }
-
-  void TearDown() override {
-    QuestsController::sink = nullptr;
-    Missions::sink = nullptr;
-    ObjectMenuUtil::sink = nullptr;
-    InventoryUI::sink = nullptr;
-    InventoryUtil::playerInventory.reset();
-    Resources::setAssetsRoot("");
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   /// Writes `Resources/<resourcePath>.json` under the scratch assets folder.
   void writeAsset(const std::string& resourcePath, const std::string& text) const {
-    const auto file = root_ / "Resources" / (resourcePath + ".json");
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
+    resources_.write(resourcePath + ".json", text);
   }
 
   static AssetRef<InventoryItem> item(const std::string& path) {
@@ -118,19 +79,15 @@ protected:
   }
 
   /// Forgets what the hooks saw so far (scene loading syncs displays).
-  void clearHooks() {
-    quests.clear();
-    missionChecks = 0;
-    menuSyncs = 0;
-    displaySyncs.clear();
-  }
+  void clearHooks() { hooks.clear(); }
 
-  std::filesystem::path root_;
+  ScratchResources resources_{"dw-inventory"};
   HeadlessWorld world;
-  std::vector<QuestReport> quests;
-  int missionChecks = 0;
-  int menuSyncs = 0;
-  std::vector<InventorySystem*> displaySyncs;
+  testing::GameHooks& hooks = testing::GameHooks::install(world.engine());
+  std::vector<QuestReport>& quests = hooks.quests;
+  int& missionChecks = hooks.missionChecks;
+  int& menuSyncs = hooks.menuSyncs;
+  std::vector<InventorySystem*>& displaySyncs = hooks.displaySyncs;
 };
 
 }  // namespace dw::testing_inventory

@@ -43,7 +43,7 @@ TEST_F(CollectibleTest, EachPickupIsKickedUpAndDeliversItsOwnValueOnLanding) {
   EXPECT_EQ(playerUnits(), 6);
   EXPECT_EQ(stack("Source").amount, 4);
   EXPECT_EQ(haptics(), felt + 3);
-  EXPECT_EQ(floatingTexts, std::vector<std::string>(3, "+2 [Icons/Wood]"));
+  EXPECT_EQ(floatingTexts(), std::vector<std::string>(3, "+2 [Icons/Wood]"));
   EXPECT_TRUE(pickupValues().empty());
 }
 

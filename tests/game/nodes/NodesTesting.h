@@ -12,7 +12,6 @@
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "game/production/UpgradeSystem.h"
-#include "game/progression/Missions.h"
 #include "game/world/CollectibleScript.h"
 #include "game/world/Player.h"
 #include "platform/core/Engine.h"
@@ -21,11 +20,12 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/haptics/RecordingHapticsBackend.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "support/GameHooks.h"
+#include "support/Expect.h"
 #include "support/HeadlessWorld.h"
+#include "support/PlayerScene.h"
 
 namespace dw::testing_nodes {
-
-inline Json vec(float x, float y, float z) { return {{"x", x}, {"y", y}, {"z", z}}; }
 
 /// An inventory with one stack of `item`.
 inline Json stock(const std::string& item, int amount, int fullAmount) {
@@ -63,48 +63,22 @@ class NodesTest : public ::testing::Test {
 protected:
   static constexpr glm::vec3 kPlayerAt{0.0f, 0.0f, 6.0f};
 
-  void SetUp() override {
-    Missions::sink = [this] { ++missionChecks; };
-    FloatingTextSpawner::sink = [this](const FloatingTextSpawner::Request& r) {
-      floatingTexts.push_back(r.text + (r.sprite.path.empty() ? "" : " [" + r.sprite.path + "]"));
-    };
-  }
-  void TearDown() override {
-    Missions::sink = nullptr;
-    FloatingTextSpawner::sink = nullptr;
-    InventoryUtil::playerInventory.reset();
-  }
-
   /// The player, the timer parent and `objects`, with the axe and pickaxe at these levels; runs the
   /// first frame unless told not to.
   void load(const std::vector<Json>& objects, int axeLevel = 1, int pickaxeLevel = 1,
             bool firstFrame = true) {
-    Json player = {
-        {"name", "Player"},
-        {"tag", "Player"},
-        {"position", vec(kPlayerAt.x, kPlayerAt.y, kPlayerAt.z)},
-        {"components",
-         Json::array({{{"component", "InventorySystem"},
-                       {"containers", Json::array({{{"uniqueId", "PlayerWood"}, {"item", "Items/Wood"}},
-                                                   {{"uniqueId", "PlayerStone"}, {"item", "Items/Stone"}},
-                                                   {{"uniqueId", "PlayerBerry"}, {"item", "Items/Berry"}}})}},
-                      {{"component", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.4}},
-                      {{"component", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                      {{"component", "Player"}, {"axe", "Player/Axe"}, {"pickaxe", "Player/Pickaxe"}}})},
-        {"children",
-         Json::array(
-             {{{"name", "Axe"},
-               {"components", Json::array({{{"component", "UpgradeSystem"},
-                                            {"uniqueId", "AxeLevel"},
-                                            {"currentLevel", axeLevel}}})}},
-              {{"name", "Pickaxe"},
-               {"components", Json::array({{{"component", "UpgradeSystem"},
-                                            {"uniqueId", "PickaxeLevel"},
-                                            {"currentLevel", pickaxeLevel}}})}},
+    const Json player = testing::playerObject(
+        {.position = kPlayerAt,
+         .stacks = {"Wood", "Stone", "Berry"},
+         .components = Json::array({{{"component", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.4}}}),
+         .fields = {{"axe", "Player/Axe"}, {"pickaxe", "Player/Pickaxe"}},
+         .children = Json::array(
+             {testing::toolObject("Axe", "AxeLevel", axeLevel),
+              testing::toolObject("Pickaxe", "PickaxeLevel", pickaxeLevel),
               {{"name", "Volume"},
                {"tag", "PlayerCollider"},
                {"components",
-                Json::array({{{"component", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.5}}})}}})}};
+                Json::array({{{"component", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.5}}})}}})});
     Json all = Json::array({player, {{"name", "RespawnHandlers"}}});
     for (auto& o : objects) all.push_back(o);
     // A second load is the next start of the game: same store, fresh scene.
@@ -134,11 +108,18 @@ protected:
   /// Long enough for every pickup in the air to land.
   void settle() { world.runFor(1.0); }
 
-  HeadlessWorld world;
-  Player* player = nullptr;
-  int missionChecks = 0;
   /// Floating texts shown, each with its icon's path in brackets.
-  std::vector<std::string> floatingTexts;
+  std::vector<std::string> floatingTexts() const {
+    std::vector<std::string> out;
+    for (const FloatingTextRequest& r : hooks.floatingTexts)
+      out.push_back(r.text + (r.sprite.path.empty() ? "" : " [" + r.sprite.path + "]"));
+    return out;
+  }
+
+  HeadlessWorld world;
+  testing::GameHooks& hooks = testing::GameHooks::install(world.engine());
+  Player* player = nullptr;
+  int& missionChecks = hooks.missionChecks;
 };
 
 }  // namespace dw::testing_nodes

@@ -44,7 +44,7 @@ TEST_F(WorldPickupTest, AFindWithAnInventoryLaunchesItsStackOneUnitAtATime) {
   EXPECT_EQ(picked, 7);
   settle();
   EXPECT_EQ(playerUnits(2), 5);
-  EXPECT_EQ(floatingTexts, std::vector<std::string>(5, "+1 [Icons/Berry]"));
+  EXPECT_EQ(floatingTexts(), std::vector<std::string>(5, "+1 [Icons/Berry]"));
   world.runFor(1.0);
   EXPECT_EQ(world.engine().find("Find"), nullptr);
 }
@@ -53,7 +53,7 @@ TEST_F(WorldPickupTest, AFindWithoutAnInventoryShowsItsName) {
   load({scrollFind(0)});
   walkTo({0, 0, 0});
   world.runFor(1.0);
-  EXPECT_EQ(floatingTexts, std::vector<std::string>{"Scroll added"});
+  EXPECT_EQ(floatingTexts(), std::vector<std::string>{"Scroll added"});
 }
 
 TEST_F(WorldPickupTest, AFindIsGoneForGoodEvenWhenTheRunEndsMidFlight) {

@@ -211,11 +211,7 @@ TEST_F(UpgradeSystemTest, APurchaseStoresCountsChecksPaysUnlocksToursThenTellsIt
                    std::to_string(inventory("Player").containers[0].amount) + ", flag " +
                    (object("Hut/Flag").activeSelf() ? "on" : "off"));
   };
-  QuestsController::sink = [&](const std::string& key, int value, bool add) {
-    snapshot("counter");
-    quests.push_back({key, value, add});
-  };
-  Missions::sink = [&] { snapshot("check"); };
+  hooks.observe = snapshot;
   const auto listening = hut->onUpgrade.addListener([&](UpgradeSystem& bought) {
     EXPECT_EQ(&bought, hut);
     EXPECT_EQ(&bought.levels[size_t(bought.currentLevel - 2)], &hut->levels[0]);  // the step just bought

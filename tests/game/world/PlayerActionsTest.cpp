@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "game/combat/HealthSystem.h"
-#include "game/feedback/FloatingTextSpawner.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "game/nodes/NodesTesting.h"
 #include "game/production/UpgradeSystem.h"
-#include "game/progression/Missions.h"
-#include "game/trade/MyAdManager.h"
-#include "game/trade/TradePanels.h"
 #include "game/world/FollowCamera.h"
 #include "game/world/InteractableBase.h"
 #include "game/world/Player.h"
@@ -31,13 +27,14 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/store/Store.h"
 #include "sdk/KilnTestWorld.h"
+#include "support/GameHooks.h"
 #include "support/HeadlessWorld.h"
+#include "support/PlayerScene.h"
 
 namespace dw::testing_actions {
 namespace {
 
 using testing_nodes::node;
-using testing_nodes::vec;
 
 constexpr int kInteractables = 12, kEnemies = 13, kBreakables = 14, kChests = 15, kCrates = 17;
 constexpr float kDamage = 7;
@@ -94,67 +91,42 @@ Json enemyAt(const std::string& name, glm::vec3 at) {
 
 class PlayerActionsTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Missions::sink = nullptr;
-    MerchantPanel::sink = [this](bool shown) { panels.push_back(std::string("Merchant ") + (shown ? "shown" : "hidden")); };
-    MerchantChestPanel::sink = [this](bool shown) { panels.push_back(std::string("MerchantChest ") + (shown ? "shown" : "hidden")); };
-    OrderBoardPanel::sink = [this](bool shown) { panels.push_back(std::string("OrderBoard ") + (shown ? "shown" : "hidden")); };
-    FloatingTextSpawner::sink = [this](const FloatingTextSpawner::Request& r) { texts.push_back(r); };
-    standInCalls.clear();
-  }
-  void TearDown() override {
-    MerchantPanel::sink = MerchantChestPanel::sink = OrderBoardPanel::sink = nullptr;
-    FloatingTextSpawner::sink = nullptr;
-    MyAdManager::rewardedResultAction = nullptr;
-    InventoryUtil::playerInventory.reset();
-  }
+  void SetUp() override { standInCalls.clear(); }
 
   /// A continued game with the player at the origin, its tools at these levels, and `objects`.
   void load(const std::vector<Json>& objects, int pickaxeLevel = 1, Json extraScene = Json::object()) {
-    Json body = {
-        {"name", "Player"},
-        {"tag", "Player"},
-        {"layer", 8},
-        {"components",
-         Json::array(
-             {{{"component", "InventorySystem"},
-               {"containers", Json::array({{{"uniqueId", "PlayerWood"}, {"item", "Items/Wood"}},
-                                           {{"uniqueId", "PlayerStone"}, {"item", "Items/Stone"}},
-                                           {{"uniqueId", "PlayerGold"}, {"item", "Items/Gold"}},
-                                           {{"uniqueId", "PlayerScroll"}, {"item", "Items/Scroll"}}})}},
-              {{"component", "HealthSystem"}, {"maxHealth", 100}},
-              {{"component", "Animator"}, {"controller", "Animation/Player"}},
-              {{"component", "SphereCollider"}, {"isTrigger", true}, {"center", vec(0, 0.6f, 0)}, {"radius", 0.7}},
-              {{"component", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-              {{"component", "Player"},
-               {"joystick", "Stick"},
-               {"groundLayer", (1 << 4) | (1 << 11) | (1 << 16)},
-               {"stepRayUpper", "Player/StepRayUpper"},
-               {"axe", "Player/Axe"},
-               {"pickaxe", "Player/Pickaxe"},
-               {"insufficientInventoryIcon", "Player/Insufficient/Icon"},
-               {"pickaxeIcon", "Icons/Stone"},
-               {"powerupEffect", "PowerUp"},
-               {"attackDamage", kDamage},
-               {"maskInteractables", 1 << kInteractables},
-               {"maskEnemies", 1 << kEnemies},
-               {"maskBreakables", 1 << kBreakables},
-               {"maskChests", 1 << kChests},
-               {"maskCrates", 1 << kCrates}}})},
-        {"children",
-         Json::array({{{"name", "StepRayUpper"}, {"position", vec(0, 1.2f, 0.4f)}},
-                      // A second volume of the character's, as pickups want: the character still
-                      // enters and leaves each volume once.
-                      {{"name", "PickupVolume"},
-                       {"tag", "PlayerCollider"},
-                       {"layer", 8},
-                       {"components", Json::array({{{"component", "SphereCollider"}, {"isTrigger", true},
-                                                    {"center", vec(0, 0.5f, 0)}, {"radius", 0.5}}})}},
-                      tool("Axe", "AxeLevel", 1),
-                      tool("Pickaxe", "PickaxeLevel", pickaxeLevel),
-                      {{"name", "Insufficient"},
-                       {"children", Json::array({{{"name", "Icon"},
-                                                  {"components", Json::array({{{"component", "SpriteRenderer"}}})}}})}}})}};
+    const Json body = testing::playerObject(
+        {.layer = 8,
+         .steered = true,
+         .stacks = {"Wood", "Stone", "Gold", "Scroll"},
+         .components =
+             Json::array({{{"component", "HealthSystem"}, {"maxHealth", 100}},
+                          {{"component", "Animator"}, {"controller", "Animation/Player"}},
+                          {{"component", "SphereCollider"}, {"isTrigger", true}, {"center", vec(0, 0.6f, 0)}, {"radius", 0.7}}}),
+         .fields = {{"axe", "Player/Axe"},
+                    {"pickaxe", "Player/Pickaxe"},
+                    {"insufficientInventoryIcon", "Player/Insufficient/Icon"},
+                    {"pickaxeIcon", "Icons/Stone"},
+                    {"powerupEffect", "PowerUp"},
+                    {"attackDamage", kDamage},
+                    {"maskInteractables", 1 << kInteractables},
+                    {"maskEnemies", 1 << kEnemies},
+                    {"maskBreakables", 1 << kBreakables},
+                    {"maskChests", 1 << kChests},
+                    {"maskCrates", 1 << kCrates}},
+         .children = Json::array(
+             {// A second volume of the character's, as pickups want: the character still
+              // enters and leaves each volume once.
+              {{"name", "PickupVolume"},
+               {"tag", "PlayerCollider"},
+               {"layer", 8},
+               {"components", Json::array({{{"component", "SphereCollider"}, {"isTrigger", true},
+                                            {"center", vec(0, 0.5f, 0)}, {"radius", 0.5}}})}},
+              tool("Axe", "AxeLevel", 1),
+              tool("Pickaxe", "PickaxeLevel", pickaxeLevel),
+              {{"name", "Insufficient"},
+               {"children", Json::array({{{"name", "Icon"},
+                                          {"components", Json::array({{{"component", "SpriteRenderer"}}})}}})}}})});
     Json all = Json::array(
         {body,
          {{"name", "RespawnHandlers"}},
@@ -172,9 +144,7 @@ protected:
     world.frameSeconds = 0.02;  // one physics step per frame
   }
   static Json tool(const char* name, const char* uniqueId, int level) {
-    return {{"name", name},
-            {"components", Json::array({{{"component", "UpgradeSystem"}, {"uniqueId", uniqueId}, {"currentLevel", level}}})},
-            {"children", Json::array({{{"name", "Trail"}, {"active", false}}})}};
+    return testing::toolObject(name, uniqueId, level, Json::array({{{"name", "Trail"}, {"active", false}}}));
   }
 
   GameObject& object(const std::string& path) { return *world.scene().findPath(path); }
@@ -186,10 +156,11 @@ protected:
   int playerUnits(size_t index) { return player->getComponent<InventorySystem>()->containers[index].amount; }
 
   HeadlessWorld world;
+  testing::GameHooks& hooks = testing::GameHooks::install(world.engine());
   Player* player = nullptr;
   Animator* animator = nullptr;
-  std::vector<std::string> panels;
-  std::vector<FloatingTextSpawner::Request> texts;
+  const std::vector<std::string>& panels = hooks.panels;
+  const std::vector<FloatingTextRequest>& texts = hooks.floatingTexts;
 };
 
 TEST_F(PlayerActionsTest, StandingAtATreeSwingsAtTheCooldownsPaceAndEachSwingCutsOnePiece) {
@@ -495,16 +466,16 @@ TEST_P(AdvertChest, AWatchedAdvertGivesTheRewardsOpensTheChestAndCountsGoldAndSc
   const ChestCase& c = GetParam();
   loadChest();
   reach();
-  ASSERT_TRUE(MyAdManager::rewardedResultAction) << "the offer waits for the advert";
-  MyAdManager::rewardedResultAction(false);  // closed early: nothing
+  ASSERT_TRUE(hooks.advertOffer) << "the offer waits for the advert";
+  hooks.advertOffer(false);  // closed early: nothing
   EXPECT_EQ(playerUnits(c.stack), 0);
   leave();
-  EXPECT_FALSE(MyAdManager::rewardedResultAction) << "leaving withdraws the offer";
+  EXPECT_FALSE(hooks.advertOffer) << "leaving withdraws the offer";
 
   for (int opened = 1; opened <= 2; ++opened) {
     reach();
-    ASSERT_TRUE(MyAdManager::rewardedResultAction);
-    auto watched = MyAdManager::rewardedResultAction;
+    ASSERT_TRUE(hooks.advertOffer);
+    auto watched = hooks.advertOffer;
     watched(true);
     world.stepFrames(1);
     EXPECT_EQ(playerUnits(c.stack), c.amount * opened);

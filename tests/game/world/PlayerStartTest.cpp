@@ -7,12 +7,6 @@ namespace {
 
 constexpr glm::vec3 kBeach{0, 0, 0};
 
-void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-3f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 TEST_F(PlayerTest, NewGameStartsWithHealthLoweredBy90AndTheBarShowingIt) {
   load(kBeach);
   world.stepFrames(1);
@@ -56,7 +50,7 @@ TEST_F(PlayerTest, NewGameGlidesTheCameraDownOverNineSeconds) {
   EXPECT_GT(camera->offset.y, 10.1f);
   EXPECT_EQ(camera->followSpeed, 0.5f);
   world.runFor(5.02);  // 13.24 s
-  expectNear(camera->offset, {0, 10, 9});
+  expectNear(camera->offset, {0, 10, 9}, 1e-3f);
   EXPECT_EQ(camera->followSpeed, 3);
   EXPECT_TRUE(object("Tutorial").activeSelf());
   world.runFor(5);
@@ -67,8 +61,8 @@ TEST_F(PlayerTest, ContinuedGamePlacesTheCharacterAndTheCameraAtTheStoredPoint) 
   const glm::vec3 stored{5, 0, 3};
   load(kBeach, &stored);
   world.stepFrames(1);
-  expectNear(position(), stored);
-  expectNear(player->targetPosition, stored);
+  expectNear(position(), stored, 1e-3f);
+  expectNear(player->targetPosition, stored, 1e-3f);
   expectNear(camera->transform().position(), stored + 1.5f * glm::vec3(0, 10, 9), 0.5f);
   EXPECT_TRUE(player->userInteractionEnabled);
   EXPECT_FLOAT_EQ(health->currentHealth, 100);
@@ -76,13 +70,11 @@ TEST_F(PlayerTest, ContinuedGamePlacesTheCharacterAndTheCameraAtTheStoredPoint) 
 }
 
 TEST_F(PlayerTest, ContinuedGameRunsTheMissionCheckOnce) {
-  int checks = 0;
-  Missions::sink = [&checks] { ++checks; };
+  const testing::GameHooks& hooks = testing::GameHooks::install(world.engine());
   const glm::vec3 stored{5, 0, 3};
   load(kBeach, &stored);
   world.stepFrames(3);
-  Missions::sink = nullptr;
-  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(hooks.missionChecks, 1);
 }
 
 TEST_F(PlayerTest, AnUnreadableStoredPositionIsReportedAndTheBeachUsed) {
@@ -90,7 +82,7 @@ TEST_F(PlayerTest, AnUnreadableStoredPositionIsReportedAndTheBeachUsed) {
   load(kBeach);
   world.stepFrames(1);
   EXPECT_TRUE(world.log().contains("stored \"PlayerPosition\" is not a position"));
-  expectNear(position(), Player::kDefaultRespawn);
+  expectNear(position(), Player::kDefaultRespawn, 1e-3f);
 }
 
 TEST_F(PlayerTest, MissingPartsAreReportedWithThePlayerObject) {

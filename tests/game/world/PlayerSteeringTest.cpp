@@ -72,7 +72,7 @@ TEST_F(PlayerTest, WalksOnLandByTheClipsAndClimbsTheStep) {
   player->transform().setEulerAngles({0, 180, 0});  // already facing -z, towards the step at z -6 .. -4
   steer(0, 1);
   auto walkTo = [&](float z) {
-    for (int i = 0; i < 500 && position().z > z; ++i) world.stepFrames(1);
+    world.stepUntil([&] { return position().z <= z; }, 500 * world.frameSeconds);
   };
   walkTo(-2);
   EXPECT_EQ(animator->currentStateName(), "Run") << "root motion carries the character";

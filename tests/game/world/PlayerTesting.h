@@ -13,7 +13,6 @@
 
 #include "game/combat/HealthBar.h"
 #include "game/combat/HealthSystem.h"
-#include "game/progression/Missions.h"
 #include "game/world/FollowCamera.h"
 #include "game/world/Player.h"
 #include "platform/animation/Animator.h"
@@ -23,11 +22,12 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Image.h"
+#include "support/GameHooks.h"
+#include "support/Expect.h"
 #include "support/HeadlessWorld.h"
+#include "support/PlayerScene.h"
 
 namespace dw::testing_player {
-
-inline Json vec(float x, float y, float z) { return {{"x", x}, {"y", y}, {"z", z}}; }
 
 /// A box whose top face is at `top`.
 inline Json ground(const std::string& name, int layer, float x0, float x1, float z0, float z1, float top) {
@@ -48,37 +48,29 @@ inline Json bar(const std::string& name) {
 }
 
 inline Json sceneJson(const glm::vec3& start) {
-  Json player = {
-      {"name", "Player"},
-      {"tag", "Player"},
-      {"layer", 8},
-      {"position", vec(start.x, start.y, start.z)},
-      {"components",
-       Json::array({{{"component", "InventorySystem"}},
-                    {{"component", "HealthSystem"}, {"healthBar", "Player/HealthBar"}, {"maxHealth", 100}},
-                    {{"component", "Animator"}, {"controller", "Animation/Player"}},
-                    {{"component", "CapsuleCollider"},
-                     {"center", vec(0, 0.06f, 0.03f)},
-                     {"radius", 0.35},
-                     {"height", 1}},
-                    {{"component", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                    {{"component", "Player"},
-                     {"joystick", "Stick"},
-                     {"groundLayer", (1 << 4) | (1 << 11) | (1 << 16)},
-                     {"stepRayUpper", "Player/StepRayUpper"},
-                     {"staminaBar", "Player/StaminaBar"},
-                     {"splashPrefab", "Splash"},
-                     {"shadow", "Player/Shadow"},
-                     {"seaSerpent", "Serpent"},
-                     {"objectsToHide", Json::array({"Player/Body"})},
-                     {"oceanLine", "Shore"},
-                     {"oceanAudioSource", "OceanSound"},
-                     {"tutorial8", "Tutorial"}}})},
-      {"children", Json::array({{{"name", "Body"}},
+  const Json player = testing::playerObject(
+      {.position = start,
+       .layer = 8,
+       .steered = true,
+       .stacks = {},
+       .components = Json::array({{{"component", "HealthSystem"}, {"healthBar", "Player/HealthBar"}, {"maxHealth", 100}},
+                                  {{"component", "Animator"}, {"controller", "Animation/Player"}},
+                                  {{"component", "CapsuleCollider"},
+                                   {"center", vec(0, 0.06f, 0.03f)},
+                                   {"radius", 0.35},
+                                   {"height", 1}}}),
+       .fields = {{"staminaBar", "Player/StaminaBar"},
+                  {"splashPrefab", "Splash"},
+                  {"shadow", "Player/Shadow"},
+                  {"seaSerpent", "Serpent"},
+                  {"objectsToHide", Json::array({"Player/Body"})},
+                  {"oceanLine", "Shore"},
+                  {"oceanAudioSource", "OceanSound"},
+                  {"tutorial8", "Tutorial"}},
+       .children = Json::array({{{"name", "Body"}},
                                 {{"name", "Shadow"}},
-                                {{"name", "StepRayUpper"}, {"position", vec(0, 1.2f, 0.4f)}},
                                 bar("HealthBar"),
-                                bar("StaminaBar")})}};
+                                bar("StaminaBar")})});
   return {
       {"name", "PlayerTest"},
       {"templates", {{"Splash", {{"name", "Splash"}}}}},

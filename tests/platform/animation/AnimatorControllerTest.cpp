@@ -1,11 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "AnimationTesting.h"
 #include "support/HeadlessWorld.h"
+#include "support/ScratchResources.h"
 
 using namespace dw;
 using namespace dw::testing;
@@ -107,17 +106,13 @@ TEST(AnimatorControllerLoad, NamesResolveToIndicesAndForwardReferencesWork) {
 }
 
 TEST(AnimatorControllerLoad, ASceneWithABadControllerFailsNamingTheControllerFile) {
-  const auto root = std::filesystem::temp_directory_path() / "dw-animator-controller-test";
-  std::filesystem::create_directories(root / "Resources" / "Animation");
-  std::ofstream(root / "Resources" / "Animation" / "BrokenForSceneTest.json")
-      << R"({"clips": {"Chop": {"length": 1, "events": [{"time": 0.5, "operation": "NoSuchOperation"}]}},
-            "states": [{"name": "S", "clip": "Chop"}]})";
-  Resources::setAssetsRoot(root);
+  const ScratchResources resources("dw-animator-controller");
+  resources.write("Animation/BrokenForSceneTest.json",
+                  R"({"clips": {"Chop": {"length": 1, "events": [{"time": 0.5, "operation": "NoSuchOperation"}]}},
+                      "states": [{"name": "S", "clip": "Chop"}]})");
   HeadlessWorld w;
   const bool loaded = w.loadScene(R"({"objects": [{"name": "Hero",
       "components": [{"component": "Animator", "controller": "Animation/BrokenForSceneTest"}]}]})");
-  Resources::setAssetsRoot("");
-  std::filesystem::remove_all(root);
   EXPECT_FALSE(loaded);
   EXPECT_TRUE(w.log().contains("BrokenForSceneTest.json: clip Chop: event 0 (NoSuchOperation): unknown operation"));
 }

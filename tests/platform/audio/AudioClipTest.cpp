@@ -85,13 +85,13 @@ TEST(WavDecoding, BadFilesSayWhereAndWhat) {
 }
 
 TEST(AudioClipResources, WavFirstThenSynthDescriptionAndBadFilesLoadAsNull) {
-  ScratchAssets assets("resources");
-  assets.write("Sfx/Hit.wav", makeWav(wav(1, 1, 8000, 16, pcm16({1, 2, 3, 4}))));
-  assets.write("Sfx/Hit.json", std::string(R"({"duration": 1})"));
-  assets.write("Sfx/Click.json", std::string(R"({"waveform": "Square", "duration": 0.1, "sampleRate": 8000})"));
+  const ScratchResources assets("dw-audio-resources");
+  assets.write("Sfx/Hit.wav", bytes(makeWav(wav(1, 1, 8000, 16, pcm16({1, 2, 3, 4})))));
+  assets.write("Sfx/Hit.json", R"({"duration": 1})");
+  assets.write("Sfx/Click.json", R"({"waveform": "Square", "duration": 0.1, "sampleRate": 8000})");
   auto truncated = makeWav(wav(1, 1, 8000, 16, pcm16({1, 2, 3, 4})));
   truncated.resize(truncated.size() - 2);
-  const auto badFile = assets.write("Sfx/Broken.wav", truncated);
+  const auto badFile = assets.write("Sfx/Broken.wav", bytes(truncated));
 
   auto hit = Resources::load<AudioClip>("Sfx/Hit");
   ASSERT_TRUE(hit);

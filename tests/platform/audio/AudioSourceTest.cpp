@@ -15,9 +15,9 @@ using namespace testing_audio;
 class AudioSourceFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    assets.write("Audio/Waves.json", std::string(R"({"waveform": "Noise", "duration": 2})"));
-    assets.write("Audio/Chop.json", std::string(R"({"duration": 0.25})"));
-    assets.write("Audio/Coin.json", std::string(R"({"duration": 0.5, "frequency": 880})"));
+    assets.write("Audio/Waves.json", R"({"waveform": "Noise", "duration": 2})");
+    assets.write("Audio/Chop.json", R"({"duration": 0.25})");
+    assets.write("Audio/Coin.json", R"({"duration": 0.5, "frequency": 880})");
     ASSERT_TRUE(world.loadScene(R"({"objects": [
       {"name": "Ocean", "components": [
         {"component": "AudioSource", "clip": "Audio/Waves", "loop": true, "playOnAwake": true, "volume": 0.5}]},
@@ -36,7 +36,7 @@ protected:
     return out;
   }
 
-  ScratchAssets assets{"source"};
+  ScratchResources assets{"dw-audio-source"};
   HeadlessWorld world;
   AudioSource* ocean = nullptr;
   AudioSource* sfx = nullptr;

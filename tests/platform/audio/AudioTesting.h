@@ -1,15 +1,12 @@
 #pragma once
-// Helpers for the audio tests: WAV images built in memory and a scratch assets folder.
+// Helpers for the audio tests: WAV images built in memory, written through a scratch assets root.
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "platform/assets/Resources.h"
+#include "support/ScratchResources.h"
 
 namespace dw::testing_audio {
 
@@ -85,30 +82,7 @@ inline std::vector<uint8_t> pcm16(std::initializer_list<int16_t> samples) {
   return b;
 }
 
-/// A scratch assets root for the life of the object; the previous root comes back after.
-class ScratchAssets {
-public:
-  explicit ScratchAssets(const std::string& name)
-      : root_(std::filesystem::temp_directory_path() / ("dw-audio-" + name + "-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(root_ / "Resources");
-    Resources::setAssetsRoot(root_);
-  }
-  ~ScratchAssets() {
-    Resources::setAssetsRoot({});
-    std::filesystem::remove_all(root_);
-  }
-  std::filesystem::path write(const std::string& relative, const std::string& bytes) {
-    const auto file = root_ / "Resources" / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-  std::filesystem::path write(const std::string& relative, const std::vector<uint8_t>& bytes) {
-    return write(relative, std::string(bytes.begin(), bytes.end()));
-  }
-
-private:
-  std::filesystem::path root_;
-};
+/// Bytes as the text a scratch resource file is written from.
+inline std::string bytes(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 }  // namespace dw::testing_audio

@@ -2,14 +2,11 @@
 
 #include "platform/core/Scene.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "support/Expect.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw {
 namespace {
-
-void expectNear(const glm::vec3& actual, const glm::vec3& expected, const char* what) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4f) << what << " axis " << i;
-}
 
 struct BoundsCase {
   const char* name;

@@ -5,16 +5,12 @@
 #include "../ui/UiTesting.h"
 #include "platform/input/InputState.h"
 #include "platform/input/Joystick.h"
+#include "support/Expect.h"
 
 namespace dw {
 namespace {
 
 using testing::UiWorld;
-
-void expectNear(glm::vec2 actual, glm::vec2 expected, const std::string& what) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
-  EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
-}
 
 // A floating stick in the lower-left of the screen: a 200-unit base with a handle child.
 class JoystickTest : public ::testing::Test {

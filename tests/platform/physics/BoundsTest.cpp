@@ -6,16 +6,13 @@
 #include "PhysicsFixtures.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Collider.h"
+#include "support/Expect.h"
 #include "support/HeadlessWorld.h"
 
 using namespace dw;
 using namespace dw::testing;
 
 namespace {
-
-void expectNear(const glm::vec3& actual, const glm::vec3& expected, const char* what) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4f) << what << " axis " << i;
-}
 
 TEST(SharedBounds, ColliderAndMeshOfOneCrateAgree) {
   HeadlessWorld w;

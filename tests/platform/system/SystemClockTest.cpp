@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/system/LaunchOptions.h"
 #include "platform/system/SystemClock.h"
 #include "support/HeadlessWorld.h"
 
@@ -135,13 +134,6 @@ TEST(SystemClock, UnpinnedClockIsTheSystemClockPlusShifts) {
   EXPECT_LT(abs(clock.nowUtc() - system_clock::now()), seconds(5));
   clock.shift(hours(25));
   EXPECT_LT(abs(clock.nowUtc() - (system_clock::now() + hours(25))), seconds(5));
-}
-
-TEST(LaunchOptions, ReachableAsAnEngineService) {
-  HeadlessWorld w;
-  w.engine().service<LaunchOptions>().journalFile = "journal.jsonl";
-  EXPECT_EQ(w.engine().findService<LaunchOptions>()->journalFile, "journal.jsonl");
-  EXPECT_EQ(w.engine().service<LaunchOptions>().vendorsFile, "");
 }
 
 }  // namespace

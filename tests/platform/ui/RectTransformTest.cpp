@@ -2,16 +2,12 @@
 
 #include "UiTesting.h"
 #include "platform/ui/LayoutRebuilder.h"
+#include "support/Expect.h"
 
 namespace dw {
 namespace {
 
 using testing::UiWorld;
-
-void expectNear(glm::vec2 actual, glm::vec2 expected, const std::string& what) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-  EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-}
 
 struct RectCase {
   const char* name;
@@ -37,9 +33,9 @@ TEST(RectTransformTest, RectInParentFollowsAnchorsPivotAndSize) {
     rt.anchorMax = c.anchorMax;
     rt.pivot = c.pivot;
     const Rect r = rt.rectInParent();
-    expectNear(r.min, c.expected.min, std::string(c.name) + " min");
-    expectNear(r.max, c.expected.max, std::string(c.name) + " max");
-    expectNear(rt.rect().min, -c.pivot * r.size(), std::string(c.name) + " local origin at the pivot");
+    expectNear(r.min, c.expected.min, std::string(c.name) + " min", 1e-3f);
+    expectNear(r.max, c.expected.max, std::string(c.name) + " max", 1e-3f);
+    expectNear(rt.rect().min, -c.pivot * r.size(), std::string(c.name) + " local origin at the pivot", 1e-3f);
   }
 }
 
@@ -52,8 +48,8 @@ TEST(RectTransformTest, ScreenCanvasMapsCanvasUnitsToPixels) {
   // The canvas covers 640 x 360 units; (10, 0) from its centre is 20 pixels right of the middle.
   EXPECT_EQ(canvas.getComponent<RectTransform>()->size(), glm::vec2(640, 360));
   const auto corners = rt.worldCorners();
-  expectNear(glm::vec2(corners[0]), {640 + 20 - 50, 360 - 20}, "bottom-left");
-  expectNear(glm::vec2(corners[2]), {640 + 20 + 50, 360 + 20}, "top-right");
+  expectNear(glm::vec2(corners[0]), {640 + 20 - 50, 360 - 20}, "bottom-left", 1e-3f);
+  expectNear(glm::vec2(corners[2]), {640 + 20 + 50, 360 + 20}, "top-right", 1e-3f);
 }
 
 TEST(RectTransformTest, StretchedChildFollowsParentResize) {
@@ -94,8 +90,8 @@ TEST(RectTransformTest, ReparentingKeepsTheWorldPosition) {
   const glm::vec3 before = item.position();
   item.gameObject().setParent(&right.gameObject(), true);
   u.layout();
-  expectNear(glm::vec2(item.position()), glm::vec2(before), "world position");
-  expectNear(item.anchoredPosition, {-590, -100}, "anchored position in the new parent");
+  expectNear(glm::vec2(item.position()), glm::vec2(before), "world position", 1e-3f);
+  expectNear(item.anchoredPosition, {-590, -100}, "anchored position in the new parent", 1e-3f);
 }
 
 TEST(RectTransformTest, WorldCanvasKeepsItsOwnTransformAndSize) {
@@ -110,7 +106,7 @@ TEST(RectTransformTest, WorldCanvasKeepsItsOwnTransformAndSize) {
   u.layout();
   EXPECT_EQ(canvas.transform().position(), glm::vec3(5, 3, 0));
   EXPECT_EQ(root.size(), glm::vec2(400, 200));
-  expectNear(glm::vec2(box.position()), {6, 3}, "pivot in the world");
+  expectNear(glm::vec2(box.position()), {6, 3}, "pivot in the world", 1e-3f);
 }
 
 }  // namespace

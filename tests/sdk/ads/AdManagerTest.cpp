@@ -45,7 +45,7 @@ TEST_P(AdBackOff, DoublesFromTwoToSixtyFourSecondsOfGameTimeAndRestartsAfterAFil
     run.ads().ToggleBanner(true);
   }
   run.world.runFor(2 + 4 + 8 + 16 + 32 + 64 + 64 + 8 * 0.5 + 1);
-  ASSERT_TRUE(run.stepUntil([&] { return retryGaps(run, c.format, c.loadOperation).size() == 7; }));
+  ASSERT_TRUE(run.world.stepUntil([&] { return retryGaps(run, c.format, c.loadOperation).size() == 7; }));
   // Filled: the next failure comes after a show (or a banner refresh) and waits 2 s again.
   if (std::string(c.sandboxKey) == "interstitial") run.ads().ShowInterstitial("", nullptr);
   if (std::string(c.sandboxKey) == "rewarded") run.ads().ShowRewardedVideo("", nullptr);
@@ -91,14 +91,14 @@ TEST(AdRewarded, ClosedBeforeItsRewardReportsFalseEvenAfterAnEarlierReward) {
   const auto rewarding = run.ads().RewardedVideoRewarded.addListener([&](std::string) { ++rewards; });
   // Watched; closed early by the sandbox; closed early by the player's close button; watched.
   for (int show = 0; show < 4; ++show) {
-    ASSERT_TRUE(run.stepUntil([&] { return run.ads().IsRewardedAvailable(); })) << "show " << show;
+    ASSERT_TRUE(run.world.stepUntil([&] { return run.ads().IsRewardedAvailable(); })) << "show " << show;
     run.ads().ShowRewardedVideo("Chest", [&](bool ok) { results.push_back(ok); });
     if (show == 2) {
       run.world.runFor(0.5);
       ASSERT_NE(run.max().screen(), nullptr);
       ASSERT_TRUE(run.max().screen()->closeButton()->click());
     }
-    ASSERT_TRUE(run.stepUntil([&] { return results.size() == size_t(show + 1); })) << "show " << show;
+    ASSERT_TRUE(run.world.stepUntil([&] { return results.size() == size_t(show + 1); })) << "show " << show;
   }
   EXPECT_EQ(results, (std::vector<bool>{true, false, false, true}));
   EXPECT_EQ(closed, results);
@@ -111,7 +111,7 @@ TEST(AdDisplayFailure, ClosesWithFalseAndLoadsTheNextAdvert) {
   AdsRun run(*store, vendors(R"("interstitial": {"outcomes": ["DisplayFailed"]},
                                  "rewarded": {"outcomes": ["DisplayFailed"]})"));
   ASSERT_TRUE(
-      run.stepUntil([&] { return run.ads().IsInterstitialAvailable() && run.ads().IsRewardedAvailable(); }));
+      run.world.stepUntil([&] { return run.ads().IsInterstitialAvailable() && run.ads().IsRewardedAvailable(); }));
   std::vector<bool> interstitialClosed, rewardedClosed, rewardedResults;
   const auto interstitialClosing =
       run.ads().InterstitialClosed.addListener([&](bool ok) { interstitialClosed.push_back(ok); });
@@ -141,7 +141,7 @@ class AdPlacement : public testing::TestWithParam<PlacementCase> {};
 TEST_P(AdPlacement, IsPassedToTheServiceOrLeftOutAndAlwaysLogged) {
   auto store = dw::makeMemoryStore();
   AdsRun run(*store, vendors());
-  ASSERT_TRUE(run.stepUntil([&] { return run.ads().IsRewardedAvailable(); }));
+  ASSERT_TRUE(run.world.stepUntil([&] { return run.ads().IsRewardedAvailable(); }));
   run.ads().ShowRewardedVideo(GetParam().placement, nullptr);
   const auto shows = run.journal().entries("AppLovinMAX", "showRewardedAd");
   ASSERT_EQ(shows.size(), 1u);
@@ -161,7 +161,7 @@ TEST(AdNoAds, SuppressesInterstitialsAndTheBannerButNotRewardedVideos) {
     SCOPED_TRACE(noAds ? "switch on" : "switch off");
     auto store = dw::makeMemoryStore();
     AdsRun run(*store, vendors(R"("interstitial": {"duration": 1})"));
-    ASSERT_TRUE(run.stepUntil(
+    ASSERT_TRUE(run.world.stepUntil(
         [&] { return run.ads().IsInterstitialAvailable() && run.ads().IsRewardedAvailable(); }));
     run.ads().LoadBanner("", 30);
     run.ads().ToggleBanner(true);
@@ -223,7 +223,7 @@ TEST(AdBanner, ReloadsEveryIntervalOfRealTimeWhileTheGameIsPaused) {
   };
   for (Checkpoint c : {Checkpoint{1, 1}, Checkpoint{30, 1}, Checkpoint{31, 2}, Checkpoint{60.5, 2},
                        Checkpoint{61.5, 3}, Checkpoint{92.5, 4}}) {
-    run.stepUntil([] { return false; }, start + c.realSeconds - run.world.engine().time().unscaledTime());
+    run.world.stepUntil([] { return false; }, start + c.realSeconds - run.world.engine().time().unscaledTime());
     EXPECT_EQ(run.times("loadBanner").size(), c.loads) << "at " << c.realSeconds << " s";
   }
   EXPECT_TRUE(run.max().bannerShown("dwsbx-ban-0001"));
@@ -254,7 +254,7 @@ TEST(AdLifeCycle, RewardedVideoThroughTheCoreLoadsShowsRewardsClosesAndReloads) 
   auto store = dw::makeMemoryStore();
   AdsRun run(*store, vendors(R"("rewarded": {"duration": 3, "revenue": 0.02, "network": "SandboxNet"})"));
   kiln::IAdManager& ads = kiln::KilnCore::AdManager();
-  ASSERT_TRUE(run.stepUntil([&] { return ads.IsRewardedAvailable(); }));
+  ASSERT_TRUE(run.world.stepUntil([&] { return ads.IsRewardedAvailable(); }));
   bool result = false;
   ads.ShowRewardedVideo("Chest", [&](bool ok) { result = ok; });
   run.world.runFor(1);
@@ -295,7 +295,7 @@ TEST(AdClick, IsReportedWithTheAdvertsRevenueDetails) {
   AdsRun run(*store, vendors(R"("interstitial": {"duration": 2})"));
   int clicks = 0;
   const auto clicking = run.ads().InterstitialClicked.addListener([&] { ++clicks; });
-  ASSERT_TRUE(run.stepUntil([&] { return run.ads().IsInterstitialAvailable(); }));
+  ASSERT_TRUE(run.world.stepUntil([&] { return run.ads().IsInterstitialAvailable(); }));
   EXPECT_FALSE(run.max().click("dwsbx-int-0001"));  // nothing on screen yet
   run.ads().ShowInterstitial("Level", nullptr);
   run.world.stepFrames(2);

@@ -49,7 +49,7 @@ public:
          const std::string& attribution = "KilnConfigs/AdjustAttribConfiguration")
       : KilnRun(store, "2026-12-23T10:00:00Z", vendorsJson) {
     EXPECT_TRUE(loadCore(writeGraph(environment, attribution), "Test/Ads/App" + environment));
-    EXPECT_TRUE(stepUntil([this] { return core().IsModuleFinalized(kiln::KilnModuleKey::AdManager); }, 5));
+    EXPECT_TRUE(world.stepUntil([this] { return core().IsModuleFinalized(kiln::KilnModuleKey::AdManager); }, 5));
   }
 
   kiln::AdManager& ads() { return static_cast<kiln::AdManager&>(kiln::KilnCore::AdManager()); }
@@ -68,13 +68,6 @@ public:
     for (auto& e : journal().accepted("FirebaseAnalytics", "logEvent"))
       if (e.args.value("name", "") == name) out.push_back(e.args["parameters"]);
     return out;
-  }
-  /// Steps until `done` holds, at most `realSeconds` of real time.
-  template <class F>
-  bool stepUntil(F done, double realSeconds = 60) {
-    const double until = world.engine().time().unscaledTime() + realSeconds;
-    while (!done() && world.engine().time().unscaledTime() < until) world.stepFrames(1);
-    return done();
   }
 };
 

@@ -87,7 +87,7 @@ TEST(Attribution, PaidRewardedImpressionIsTrackedAsAdRevenue) {
   AdsRun run(*store, vendors(R"("rewarded": {"duration": 1, "revenue": 0.03, "network": "SandboxNet"})"));
   run.world.stepFrames(30);
   ASSERT_TRUE(run.core().IsModuleFinalized(kiln::KilnModuleKey::AppsFlyerWrapper));
-  ASSERT_TRUE(run.stepUntil([&] { return run.ads().IsRewardedAvailable(); }));
+  ASSERT_TRUE(run.world.stepUntil([&] { return run.ads().IsRewardedAvailable(); }));
   std::vector<kiln::ImpressionData> impressions;
   const auto listening = kiln::KilnCore::AdManager().ImpressionSuccess.addListener(
       [&](const kiln::ImpressionData& i) { impressions.push_back(i); });
