@@ -84,6 +84,9 @@ WidgetRenderer::WidgetRenderer(SDL_Window* window, void* glContext) {
   const std::filesystem::path dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (std::filesystem::is_regular_file(dejaVu)) font_ = io.Fonts->AddFontFromFileTTF(dejaVu.c_str(), kFontPixels);
   if (!font_) font_ = io.Fonts->AddFontDefault();
+  // A font's size is known once the atlas is built; before that it reads 0 and the scale below
+  // would be infinite, leaving every ImGui window empty.
+  io.Fonts->Build();
   io.FontGlobalScale = 18.0f / font_->FontSize;
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(window, glContext);
@@ -98,12 +101,34 @@ WidgetRenderer::~WidgetRenderer() {
 
 bool WidgetRenderer::processEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      mouse_ = {float(event.motion.x), float(event.motion.y)};
+      mouseSeen_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      mouse_ = {float(event.button.x), float(event.button.y)};
+      mouseSeen_ = true;
+      mouseHeld_ = event.type == SDL_MOUSEBUTTONDOWN;
+      // A press and release within one frame still counts as held for that frame, or the click is lost.
+      mousePressedSinceFrame_ |= mouseHeld_;
+      break;
+    default: break;
+  }
   return ImGui::GetIO().WantCaptureMouse;
 }
 
 void WidgetRenderer::beginFrame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  if (mouseSeen_) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = {mouse_.x, mouse_.y};
+    io.MouseDown[0] = mouseHeld_ || mousePressedSinceFrame_;
+  }
+  mousePressedSinceFrame_ = false;
   ImGui::NewFrame();
 }
 

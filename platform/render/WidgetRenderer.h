@@ -40,6 +40,10 @@ private:
   void drawImage(ImDrawList& list, const UiDrawItem& item, float height, TextureCache& textures);
   void drawText(ImDrawList& list, const UiDrawItem& item, float height);
   ImFont* font_ = nullptr;
+  /// The mouse as its events told it, in window units. ImGui's SDL backend asks SDL for the mouse
+  /// state instead, which events pushed by tests and input scripts never change.
+  glm::vec2 mouse_{-1.0e6f};
+  bool mouseSeen_ = false, mouseHeld_ = false, mousePressedSinceFrame_ = false;
 };
 
 }  // namespace dw
