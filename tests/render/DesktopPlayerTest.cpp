@@ -99,7 +99,8 @@ TEST(DesktopPlayerTest, TheShippedIslandRendersAPicture) {
   auto player = openOffscreen(world.engine());
   ASSERT_TRUE(player);
   ASSERT_TRUE(SceneLoader::loadFile(world.engine(), island.string()));
-  const Png png(renderToPng(*player, "driftwood-island.png", 5));
+  // The fade screen has cleared by 1.5 s.
+  const Png png(renderToPng(*player, "driftwood-island.png", 90));
   ASSERT_FALSE(png.rgb.empty());
   std::map<int, int> counts;
   for (int y = 0; y < png.height; y += 4)
