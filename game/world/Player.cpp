@@ -225,8 +225,10 @@ void Player::probeGround() {
   const auto hit = engine().service<PhysicsWorld>().sphereCast(
       stepRayUpper->transform().position(), kProbeRadius, {0, -1, 0}, kProbeDistance, groundLayer, false);
   if (!hit) return;
+  float depth = kSwimDepth;
   switch (hit->layer) {
     case kLandLayer:
+      depth = 0;
       if (!onGround) {
         onGround = true;
         if (staminaBar) {
@@ -256,7 +258,7 @@ void Player::probeGround() {
       break;
     default: return;
   }
-  targetPosition.y = hit->point.y;
+  targetPosition.y = hit->point.y - depth;
 }
 
 void Player::updateStamina(float step) {

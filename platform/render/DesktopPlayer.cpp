@@ -260,7 +260,7 @@ void DesktopPlayer::render() {
   const glm::ivec2 size = window_->drawableSize();
   scene_->render(engine_, size, *textures_);
   widgets_->beginFrame();
-  widgets_->drawWorldTexts(engine_, glm::vec2(size));
+  widgets_->drawWorldTexts(engine_, glm::vec2(size), *textures_);
   widgets_->drawWidgets(engine_.service<UiSystem>(), glm::vec2(size), *textures_);
   if (paused_) drawPauseMenu();
   else menuControls_.clear();

@@ -29,8 +29,9 @@ public:
   /// Lets ImGui see an event; true when one of its windows wants the mouse.
   bool processEvent(const SDL_Event& event);
   void beginFrame();
-  /// Every active world text, projected through the main camera, behind the widgets.
-  void drawWorldTexts(Engine& engine, glm::vec2 screen);
+  /// Every active world text, outlined, and the letters of world sprites that are generated icons,
+  /// projected through the main camera, behind the widgets.
+  void drawWorldTexts(Engine& engine, glm::vec2 screen, TextureCache& textures);
   /// The UI system's draw list, in order.
   void drawWidgets(const UiSystem& ui, glm::vec2 screen, TextureCache& textures);
   /// Renders what the frame collected into the current framebuffer.
