@@ -270,6 +270,8 @@ void DesktopPlayer::render() {
 
 void DesktopPlayer::drawPauseMenu() {
   const ImGuiIO& io = ImGui::GetIO();
+  // The stopped game dims behind the menu, so the menu reads as what answers now.
+  ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(0, 0, 0, 90));
   ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
   ImGui::SetNextWindowBgAlpha(0.9f);
   ImGui::Begin("Paused", nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
