@@ -39,14 +39,7 @@ int play(const PlayOptions& o) {
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
 
   InputScript script;
-  if (!o.inputFile.empty()) {
-    try {
-      script = InputScript::load(o.inputFile);
-    } catch (const LoadError& e) {
-      logError(e.what());
-      return 2;
-    }
-  }
+  if (!InputScript::loadLogged(o.inputFile, script)) return 2;
 
   const std::string savePath = o.savePath.empty() ? defaultSavePath() : o.savePath;
   std::unique_ptr<Store> store = openStore(savePath);

@@ -146,9 +146,10 @@ TEST_F(IslandLookTest, ADrownedCharacterHidesWithEverythingItCarries) {
   load(R"({"x": 27, "y": -0.4, "z": 118})");
   character->Die(true);
   steps(70);  // hidden 1 s after death, shown again at the respawn 4 s after it
-  for (MeshRenderer* mesh : world.engine().findObjectsOfType<MeshRenderer>())
-    if (mesh->gameObject().getComponentInParent<Player>() == character)
-      EXPECT_FALSE(mesh->gameObject().activeInHierarchy()) << mesh->gameObject().name() << " floats alone";
+  for (MeshRenderer* mesh : world.engine().findObjectsOfType<MeshRenderer>()) {
+    if (mesh->gameObject().getComponentInParent<Player>() != character) continue;
+    EXPECT_FALSE(mesh->gameObject().activeInHierarchy()) << mesh->gameObject().name() << " floats alone";
+  }
   steps(200);
   EXPECT_TRUE(object("Player/Tools/Axe").activeInHierarchy()) << "the axe is back after the respawn";
 }
