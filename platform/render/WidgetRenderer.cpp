@@ -17,6 +17,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/graphics/WorldText.h"
+#include "platform/log/Log.h"
 #include "platform/render/TextureCache.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -84,7 +85,11 @@ WidgetRenderer::WidgetRenderer(SDL_Window* window, void* glContext) {
   io.IniFilename = nullptr;
   const std::filesystem::path dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (std::filesystem::is_regular_file(dejaVu)) font_ = io.Fonts->AddFontFromFileTTF(dejaVu.c_str(), kFontPixels);
-  if (!font_) font_ = io.Fonts->AddFontDefault();
+  if (!font_) {
+    logWarning("Widgets: no font at " + dejaVu.string() +
+               " (scripts/install-deps installs it); texts use ImGui's small bitmap font");
+    font_ = io.Fonts->AddFontDefault();
+  }
   // A font's size is known once the atlas is built; before that it reads 0 and the scale below
   // would be infinite, leaving every ImGui window empty.
   io.Fonts->Build();
