@@ -1,11 +1,11 @@
 // The launcher and its pickups: the physical kick, the wait, the flight and the landing transfer.
 
+#include <set>
+
 #include "game/nodes/NodesTesting.h"
 #include "game/world/CollectibleSpawner.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Rigidbody.h"
-
-#include <set>
 
 namespace dw::testing_nodes {
 namespace {
