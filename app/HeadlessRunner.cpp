@@ -88,14 +88,7 @@ int runHeadless(const RunOptions& o) {
   if (!logFile.ok()) return badInput("cannot write the log file '" + o.logFile + "'");
 
   InputScript script;
-  if (!o.inputFile.empty()) {
-    try {
-      script = InputScript::load(o.inputFile);
-    } catch (const LoadError& e) {
-      logError(e.what());
-      return kBadInput;
-    }
-  }
+  if (!InputScript::loadLogged(o.inputFile, script)) return kBadInput;
 
   const std::string savePath = o.savePath.empty() ? defaultSavePath() : o.savePath;
   std::unique_ptr<Store> store = openStore(savePath);

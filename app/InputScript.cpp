@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/LoadContext.h"
+#include "platform/log/Log.h"
 #include "platform/system/SystemClock.h"
 
 namespace dw {
@@ -161,6 +162,17 @@ InputScript InputScript::load(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return parse(text.str(), path);
+}
+
+bool InputScript::loadLogged(const std::string& path, InputScript& out) {
+  if (path.empty()) return true;
+  try {
+    out = load(path);
+    return true;
+  } catch (const LoadError& e) {
+    logError(e.what());
+    return false;
+  }
 }
 
 }  // namespace dw

@@ -50,6 +50,8 @@ std::optional<Key> keyFor(SDL_Scancode code) {
 }
 
 constexpr float kStickDeadZone = 0.2f;
+/// The pause menu's text, larger than the overlay's so it reads across a room.
+constexpr float kMenuFontScale = 1.5f;
 
 }  // namespace
 
@@ -258,23 +260,45 @@ void DesktopPlayer::render() {
   const glm::ivec2 size = window_->drawableSize();
   scene_->render(engine_, size, *textures_);
   widgets_->beginFrame();
-  widgets_->drawWorldTexts(engine_, glm::vec2(size));
+  widgets_->drawWorldTexts(engine_, glm::vec2(size), *textures_);
   widgets_->drawWidgets(engine_.service<UiSystem>(), glm::vec2(size), *textures_);
   if (paused_) drawPauseMenu();
+  else menuControls_.clear();
   if (overlay_) drawOverlay();
   widgets_->endFrame();
 }
 
 void DesktopPlayer::drawPauseMenu() {
   const ImGuiIO& io = ImGui::GetIO();
+  // The stopped game dims behind the menu, so the menu reads as what answers now.
+  ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(0, 0, 0, 90));
   ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+  ImGui::SetNextWindowBgAlpha(0.9f);
   ImGui::Begin("Paused", nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                                      ImGuiWindowFlags_AlwaysAutoResize);
-  if (ImGui::Button("Resume", {200, 0})) setPauseMenuOpen(false);
+                                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::SetWindowFontScale(kMenuFontScale);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  // Every control as wide as the widest label, so the column reads as one block.
+  const char* soundLabel = soundEffects() ? "Sound effects: on" : "Sound effects: off";
+  const float width = ImGui::CalcTextSize("Sound effects: off").x + ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                      style.FramePadding.x * 2;
+  menuControls_.clear();
+  auto record = [&](const char* label) {
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    menuControls_.push_back({label, {a.x, a.y}, {b.x, b.y}});
+  };
+  const bool resume = ImGui::Button("Resume", {width, 0});
+  record("Resume");
   bool sound = soundEffects();
-  if (ImGui::Checkbox("Sound effects", &sound)) setSoundEffects(sound);
-  if (ImGui::Button("Quit", {200, 0})) quit_ = true;
+  // The id stays the same while the label says the state.
+  const bool toggled = ImGui::Checkbox((std::string(soundLabel) + "###sound").c_str(), &sound);
+  record(soundLabel);
+  const bool quit = ImGui::Button("Quit", {width, 0});
+  record("Quit");
   ImGui::End();
+  if (toggled) setSoundEffects(sound);
+  if (quit) quit_ = true;
+  if (resume) setPauseMenuOpen(false);
 }
 
 void DesktopPlayer::drawOverlay() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -34,6 +35,12 @@ struct FrameTimes {
   double frame = 0, simulation = 0, render = 0;
 };
 
+/// A control of the pause menu as last drawn: its label and rectangle in window units (y down).
+struct MenuControl {
+  std::string label;
+  glm::vec2 min{0}, max{0};
+};
+
 /// Owns the window and renderers for one engine, which must outlive it.
 class DesktopPlayer {
 public:
@@ -60,6 +67,8 @@ public:
   void setSoundEffects(bool on);
   bool soundEffects() const { return soundEffects_; }
   void setOverlayVisible(bool visible) { overlay_ = visible; }
+  /// What the last drawn frame showed of the pause menu, top to bottom; empty while it is closed.
+  const std::vector<MenuControl>& pauseMenuControls() const { return menuControls_; }
 
   /// The last frame's times, as measured.
   const FrameTimes& times() const { return times_; }
@@ -96,6 +105,7 @@ private:
   std::string screenshotPath_;
   bool screenshotSaved_ = false;
   FrameTimes times_, shownTimes_;
+  std::vector<MenuControl> menuControls_;
 };
 
 }  // namespace dw

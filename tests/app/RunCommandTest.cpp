@@ -257,4 +257,25 @@ TEST(PlayCommand, NeedsADisplayUnlessOffscreen) {
   EXPECT_GT(std::filesystem::file_size(dir.path() / "shot.png"), 1000u);
 }
 
+TEST(PlayCommand, PlaysAnInputScriptIntoTheWindowedGame) {
+  ScratchDir dir;
+  const std::vector<std::string> play = {"play", "--offscreen", "--scene", "sandbox", "--save", ":memory:", "--frames", "30"};
+  auto with = [&](const std::string& script) {
+    std::vector<std::string> args = play;
+    args.insert(args.end(), {"--input", dir.write("input.jsonl", script)});
+    return runDriftwood(dir, args);
+  };
+  const ProcessResult unreadable = with("{\"at\": 0.1}\n");
+  EXPECT_EQ(unreadable.exitCode, 2);
+  EXPECT_THAT(unreadable.err, HasSubstr("input.jsonl:1"));
+
+  // The action runs in the game, which has no such object.
+  const ProcessResult missing = with("{\"at\": 0.1, \"click\": \"Canvas/NoSuchButton\"}\n");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_THAT(missing.err, HasSubstr("NoSuchButton"));
+
+  const ProcessResult steering = with("{\"at\": 0.1, \"joystick\": [1, 0]}\n");
+  EXPECT_EQ(steering.exitCode, 0) << steering.err;
+}
+
 }  // namespace
