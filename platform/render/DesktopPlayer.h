@@ -56,6 +56,10 @@ public:
 
   bool pauseMenuOpen() const { return paused_; }
   void setPauseMenuOpen(bool open);
+  /// The message shown while progress cannot be saved (say why; writes are retried every few seconds);
+  /// empty while every value is saved.
+  std::string saveWarning() const;
+
   /// The pause menu's sound switch: the store's "sfx" key and the audio mute, at once.
   void setSoundEffects(bool on);
   bool soundEffects() const { return soundEffects_; }
@@ -78,6 +82,8 @@ private:
   void render();
   void drawPauseMenu();
   void drawOverlay();
+  void retryUnsavedValues(double realDt);
+  void drawSaveWarning();
   void saveScreenshotNow(const std::string& path);
 
   Engine& engine_;
@@ -96,6 +102,8 @@ private:
   std::string screenshotPath_;
   bool screenshotSaved_ = false;
   FrameTimes times_, shownTimes_;
+  /// Real seconds until the store next retries its unsaved values.
+  double saveRetryIn_ = 0;
 };
 
 }  // namespace dw
