@@ -16,10 +16,12 @@ public:
 
   template <class Exception>
   bool parse_error(std::size_t position, const std::string& lastToken, const Exception& ex) {
-    errorAt = position;
+    // `position` counts the characters read, up to the end of the offending token.
+    errorAt = position >= lastToken.size() ? position - lastToken.size() : 0;
     return Base::parse_error(position, lastToken, ex);
   }
 
+  /// Offset of the first character of the offending token.
   std::size_t errorAt = 0;
 };
 
@@ -31,11 +33,10 @@ Json parseJsonText(const std::string& text, const std::string& source) {
   try {
     Json::sax_parse(text, &parser);
   } catch (const nlohmann::json::exception& e) {
-    // The position counts the characters read, up to the end of the offending token.
     const std::size_t at = std::min(parser.errorAt, text.size());
-    const auto lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
+    const auto lineStart = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
     const std::size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(at), '\n'));
-    const std::size_t column = lineStart == std::string::npos || at == 0 ? at : at - lineStart - 1;
+    const std::size_t column = lineStart == std::string::npos ? at + 1 : at - lineStart;
     // A one-line document (an input script line) already has its line in `source`.
     const std::string place = text.find('\n') == std::string::npos
                                   ? "column " + std::to_string(column)

@@ -1,5 +1,8 @@
 // driftwood run end to end: the real executable, the sandbox scene, input scripts and dumps.
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -236,6 +239,28 @@ TEST(RunCommand, TheJournalStartsAfreshEachRunAsTheLogDoes) {
   ASSERT_EQ(runDriftwood(dir, args).exitCode, 0);
   EXPECT_EQ(readFile(dir.file("journal.jsonl")), journal);
   EXPECT_EQ(readFile(dir.file("log.txt")), log);
+}
+
+TEST(RunCommand, WritesThatCannotBeSavedEndTheRunWithASummary) {
+  ScratchDir dir;
+  const std::string save = dir.file("save.db");
+  ProcessResult r;
+  {
+    // The child may write files of a few pages only, as on a nearly full disk: the save opens, and
+    // the writes of the run soon fail.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 20000;
+    auto* previous = signal(SIGXFSZ, SIG_IGN);  // inherited: a write past the limit fails with EFBIG
+    setrlimit(RLIMIT_FSIZE, &lowered);
+    r = runDriftwood(dir, {"run", "--scene", "sandbox", "--save", save, "--seconds", "10"});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+  }
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("keeping it to retry"));
+  EXPECT_THAT(r.err, HasSubstr("values not saved to " + save + ": "));
 }
 
 TEST(PlayCommand, NeedsADisplayUnlessOffscreen) {
