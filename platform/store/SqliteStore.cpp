@@ -319,17 +319,20 @@ SqliteStore::Outcome SqliteStore::checkShape(std::string& problem) {
 
 SqliteStore::Outcome SqliteStore::probeWrite(std::string& problem) {
   if (Outcome outcome = run("BEGIN IMMEDIATE", nullptr, problem); outcome != Outcome::Ok) return outcome;
+  // Bound without copies: both must outlive the statements' use of them.
+  const std::string key = kProbeKey;
+  const StoreValue value = std::string("probe");
   Outcome outcome = Outcome::Ok;
   {
     StatementUse use(upsert_);
-    int rc = bindText(upsert_, 1, kProbeKey);
-    if (rc == SQLITE_OK) rc = bindValue(upsert_, 2, 3, StoreValue(std::string("probe")));
+    int rc = bindText(upsert_, 1, key);
+    if (rc == SQLITE_OK) rc = bindValue(upsert_, 2, 3, value);
     if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
     if (rc != SQLITE_DONE) outcome = failure(rc, problem);
   }
   if (outcome == Outcome::Ok) {
     StatementUse use(select_);
-    int rc = bindText(select_, 1, kProbeKey);
+    int rc = bindText(select_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(select_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
       outcome = failure(rc, problem);
