@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->deleteKey("fuzz.count");
   }
   auto reopened = dw::openSqliteStore(path);
-  if (!reopened || reopened->getString("fuzz.written") != "kept" || reopened->hasKey("fuzz.count")) __builtin_trap();
+  if (!reopened || reopened->getString("fuzz.written") != "kept" || reopened->hasKey("fuzz.count"))
+    __builtin_trap();
   readEverything(*reopened);
   return 0;
 }

@@ -194,7 +194,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
   std::string moveError;
   const std::string aside = moveAside(path, moveError);
   if (aside.empty()) {
-    logError("store: " + path + " is corrupt or not a save (" + problem + ") and was not replaced: " + moveError);
+    logError("store: " + path + " is corrupt or not a save (" + problem +
+             ") and was not replaced: " + moveError);
     return nullptr;
   }
   logError("store: " + path + " is corrupt or not a save (" + problem + "); moved it to " + aside +
@@ -215,8 +216,7 @@ std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::string& path) 
   if (outcome == Outcome::Ok) return store;
   if (outcome == Outcome::Unusable)
     logError("store: " + path + " is corrupt or not a save (" + problem + "); left it as it is");
-  else
-    logError("store: cannot open " + path + ": " + problem);
+  else logError("store: cannot open " + path + ": " + problem);
   return nullptr;
 }
 
@@ -253,13 +253,12 @@ SqliteStore::Outcome SqliteStore::run(const char* sql, std::string* firstRow, st
 }
 
 SqliteStore::Outcome SqliteStore::connect(std::string& problem) {
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  std::string name = path_;
   // Looking must not leave side files: with no WAL to read, the file is opened as immutable (no locks,
   // no -wal or -shm). A WAL left by a killed process holds commits, so then it is read in shared mode.
-  const bool immutable = readOnly_ && !taken(path_ + kSideSuffixes[0]);
-  if (readOnly_) flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
-  if (readOnly_) name = fileUri(path_, immutable);
+  const std::string name = readOnly_ ? fileUri(path_, !taken(path_ + kSideSuffixes[0])) : path_;
+  const int flags =
+      (readOnly_ ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+      SQLITE_OPEN_NOMUTEX;
   if (const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
     problem = sqlite3_errstr(rc);
     return Outcome::Failed;  // a missing file or folder, a folder in its place, no permission
@@ -446,6 +445,8 @@ std::vector<std::string> SqliteStore::keys() const {
 }
 
 std::unique_ptr<Store> openSqliteStore(const std::string& path) { return SqliteStore::open(path); }
-std::unique_ptr<Store> openSqliteStoreReadOnly(const std::string& path) { return SqliteStore::openReadOnly(path); }
+std::unique_ptr<Store> openSqliteStoreReadOnly(const std::string& path) {
+  return SqliteStore::openReadOnly(path);
+}
 
 }  // namespace dw
