@@ -52,6 +52,8 @@ std::optional<Key> keyFor(SDL_Scancode code) {
 constexpr float kStickDeadZone = 0.2f;
 /// The pause menu's text, larger than the overlay's so it reads across a room.
 constexpr float kMenuFontScale = 1.5f;
+// How often a store that cannot commit tries again while the player goes on.
+constexpr double kSaveRetrySeconds = 2;
 
 }  // namespace
 
@@ -229,6 +231,7 @@ bool DesktopPlayer::step(double realDt) {
     times_.simulation = 0;
   }
   times_.frame = realDt * 1000.0;
+  retryUnsavedValues(realDt);
   if (!minimized_) {
     const auto start = Clock::now();
     render();
@@ -265,6 +268,7 @@ void DesktopPlayer::render() {
   if (paused_) drawPauseMenu();
   else menuControls_.clear();
   if (overlay_) drawOverlay();
+  drawSaveWarning();
   widgets_->endFrame();
 }
 
@@ -310,6 +314,37 @@ void DesktopPlayer::drawOverlay() {
               shownTimes_.render);
   const SceneDrawStats& s = scene_->stats();
   ImGui::Text("%d meshes (%d culled), %d draws, %d particles", s.meshInstances, s.culled, s.drawCalls, s.particles);
+  ImGui::End();
+}
+
+std::string DesktopPlayer::saveWarning() const {
+  const Store& store = engine_.store();
+  if (store.unsavedCount() == 0) return {};
+  return "Progress cannot be saved: " + store.unsavedReason() + ". Retrying every " +
+         std::to_string(int(kSaveRetrySeconds)) + " seconds.";
+}
+
+void DesktopPlayer::retryUnsavedValues(double realDt) {
+  Store& store = engine_.store();
+  if (store.unsavedCount() == 0) {
+    saveRetryIn_ = kSaveRetrySeconds;
+    return;
+  }
+  saveRetryIn_ -= realDt;
+  if (saveRetryIn_ > 0) return;
+  saveRetryIn_ = kSaveRetrySeconds;
+  store.retryUnsaved();
+}
+
+void DesktopPlayer::drawSaveWarning() {
+  const std::string warning = saveWarning();
+  if (warning.empty()) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, 8}, ImGuiCond_Always, {0.5f, 0});
+  ImGui::SetNextWindowBgAlpha(0.8f);
+  ImGui::Begin("Saving", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::TextColored({1.0f, 0.8f, 0.3f, 1.0f}, "%s", warning.c_str());
   ImGui::End();
 }
 

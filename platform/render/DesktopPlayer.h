@@ -63,6 +63,10 @@ public:
 
   bool pauseMenuOpen() const { return paused_; }
   void setPauseMenuOpen(bool open);
+  /// The message shown while progress cannot be saved (say why; writes are retried every few seconds);
+  /// empty while every value is saved.
+  std::string saveWarning() const;
+
   /// The pause menu's sound switch: the store's "sfx" key and the audio mute, at once.
   void setSoundEffects(bool on);
   bool soundEffects() const { return soundEffects_; }
@@ -87,6 +91,8 @@ private:
   void render();
   void drawPauseMenu();
   void drawOverlay();
+  void retryUnsavedValues(double realDt);
+  void drawSaveWarning();
   void saveScreenshotNow(const std::string& path);
 
   Engine& engine_;
@@ -106,6 +112,8 @@ private:
   bool screenshotSaved_ = false;
   FrameTimes times_, shownTimes_;
   std::vector<MenuControl> menuControls_;
+  /// Real seconds until the store next retries its unsaved values.
+  double saveRetryIn_ = 0;
 };
 
 }  // namespace dw

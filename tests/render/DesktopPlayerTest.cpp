@@ -13,6 +13,7 @@
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Joystick.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/ui/UiTesting.h"
 #include "render/RenderTesting.h"
 #include "support/HeadlessWorld.h"
@@ -198,6 +199,59 @@ TEST_F(PlayerInputTest, AHeldKeyAndADragSteerTheJoystick) {
   mouse(SDL_MOUSEBUTTONUP, start);
   steps(1);
   EXPECT_EQ(stick.direction(), glm::vec2(0));
+}
+
+/// A store whose commits fail while `full` holds, keeping what failed as the file store does.
+class FullDiskStore : public Store {
+public:
+  bool full = true;
+  int retries = 0;
+
+  bool hasKey(const std::string& key) const override { return values_.hasKey(key); }
+  std::optional<StoreValue> get(const std::string& key) const override { return values_.get(key); }
+  bool set(const std::string& key, const StoreValue& value) override {
+    values_.set(key, value);
+    if (full) unsaved_ = true;
+    return !full;
+  }
+  void deleteKey(const std::string& key) override { values_.deleteKey(key); }
+  void deleteAll() override { values_.deleteAll(); }
+  std::vector<std::string> keys() const override { return values_.keys(); }
+  size_t unsavedCount() const override { return unsaved_ ? 1 : 0; }
+  std::string unsavedReason() const override { return unsaved_ ? "database or disk is full" : ""; }
+  bool retryUnsaved() override {
+    ++retries;
+    if (!full) unsaved_ = false;
+    return !unsaved_;
+  }
+
+private:
+  MemoryStore values_;
+  bool unsaved_ = false;
+};
+
+TEST(DesktopPlayerTest, ProgressThatCannotBeSavedIsShownAndRetried) {
+  HeadlessWorld world;
+  FullDiskStore store;
+  world.engine().setStore(&store);
+  std::unique_ptr<DesktopPlayer> player = openOffscreen(world.engine());
+  ASSERT_TRUE(player);
+  player->step(1.0 / 55.0);
+  EXPECT_EQ(player->saveWarning(), "");
+
+  store.setInt("coins", 3);
+  player->step(0.5);
+  EXPECT_EQ(player->saveWarning(),
+            "Progress cannot be saved: database or disk is full. Retrying every 2 seconds.");
+  for (int i = 0; i < 8; ++i) player->step(0.5);  // four seconds
+  EXPECT_EQ(store.retries, 2);
+  EXPECT_NE(player->saveWarning(), "");
+
+  store.full = false;  // space again: the next retry saves, and the message goes
+  for (int i = 0; i < 4; ++i) player->step(0.5);
+  EXPECT_EQ(store.retries, 3);
+  EXPECT_EQ(player->saveWarning(), "");
+  EXPECT_EQ(store.getInt("coins"), 3);
 }
 
 TEST(DesktopPlayerTest, TheSoundSwitchStartsFromTheStoreAndWritesThrough) {
