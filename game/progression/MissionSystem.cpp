@@ -40,7 +40,6 @@ void MissionSystem::awake() {
   reveal(objectives.front(), true);
 }
 
-void MissionSystem::onDestroy() { engine().service<SceneSingletons>().clear<MissionChain>(*this); }
 
 void MissionSystem::reveal(MissionObjective& objective, bool showWithCamera) {
   if (objective.relatedObject && objective.activateRelatedObject) {
@@ -55,8 +54,9 @@ void MissionSystem::start() { startRoutine(showTitleWhenPlayable()); }
 Routine MissionSystem::showTitleWhenPlayable() {
   MissionSystemUI* ui = missionSystemUI.get();
   if (ui && ui->arrow) ui->arrow->setActive(false);
-  Ref<Player> player = engine().findObjectOfType<Player>();
-  co_await waitUntil([player] { return !player || player->userInteractionEnabled; });
+  player_ = engine().findObjectOfType<Player>();
+  // Captures only this component, which owns the routine.
+  co_await waitUntil([this] { return !player_ || player_->userInteractionEnabled; });
   ui = missionSystemUI.get();
   if (ui && ui->arrow) ui->arrow->setActive(true);
   if (ui && currentObjective()) ui->ShowPanel(currentObjective()->title, 0.0f, 0.3f);

@@ -11,6 +11,7 @@
 namespace dw {
 
 class MissionSystemUI;
+class Player;
 
 /// The scene's mission chain; completed objectives leave the list, so its first one is current. The
 /// chain is the engine's mission-check hook while it lives.
@@ -27,7 +28,6 @@ public:
   void awake() override;
   /// On first activation: shows the title once the player accepts input.
   void start() override;
-  void onDestroy() override;
 
   /// The first objective of the list, or null when the chain is over.
   MissionObjective* currentObjective();
@@ -48,6 +48,8 @@ private:
 
   int missionCounter_ = 0;
   Ref<MissionSystemUI> missionSystemUI;
+  /// Whose control the title waits for.
+  Ref<Player> player_;
 };
 
 }  // namespace dw

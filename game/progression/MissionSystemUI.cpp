@@ -15,7 +15,6 @@ void MissionSystemUI::awake() {
   if (MissionCanvas) MissionCanvas->setActive(false);
 }
 
-void MissionSystemUI::onDestroy() { engine().service<SceneSingletons>().clear<MissionSystemUI>(*this); }
 
 void MissionSystemUI::writeTitle(const std::string& title) {
   if (text) text->setText(title);

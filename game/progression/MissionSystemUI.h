@@ -40,9 +40,9 @@ public:
   /// From a title change until the new title has opened.
   bool isOrnamentAnimating = false;
 
-  /// On creation: registers as the scene's display and hides the mission canvas.
+  /// On creation: registers as the scene's display (held by handle, so it reads as gone with its
+  /// object) and hides the mission canvas.
   void awake() override;
-  void onDestroy() override;
 
   /// Shows the title panel with `objective` after `delay` (the opening takes `duration`).
   void ShowPanel(const std::string& objective, float delay, float duration);
