@@ -155,6 +155,14 @@ void DesktopPlayer::handleEvent(const SDL_Event& e) {
         input.pointerUp(toScreen({float(e.button.x), float(e.button.y)}));
       }
       break;
+    case SDL_MOUSEWHEEL:
+      if (pointerForGame && e.wheel.which != SDL_TOUCH_MOUSEID) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const float notches = float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+        input.scroll(toScreen({float(x), float(y)}), notches);
+      }
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
