@@ -157,10 +157,8 @@ void DesktopPlayer::handleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEWHEEL:
       if (pointerForGame && e.wheel.which != SDL_TOUCH_MOUSEID) {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        const float notches = float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
-        input.scroll(toScreen({float(x), float(y)}), notches);
+        const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+        input.scroll(toScreen({float(e.wheel.mouseX), float(e.wheel.mouseY)}), notches);
       }
       break;
     case SDL_FINGERDOWN:
