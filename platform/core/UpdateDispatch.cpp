@@ -31,10 +31,9 @@ unsigned UpdateDispatch::bit(int list) {
   return bits[list];
 }
 
-bool UpdateDispatch::Order::operator()(const Component* a, const Component* b) const {
-  if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
-  if (a->owner_->orderKey_ != b->owner_->orderKey_) return a->owner_->orderKey_ < b->owner_->orderKey_;
-  return a->dispatchSeq_ < b->dispatchSeq_;
+UpdateDispatch::Entry UpdateDispatch::entryOf(Component& c) {
+  // The object's key is the one the entry was made with: keys change only while out of the lists.
+  return {c.executionOrder_, c.owner_->orderKey_, c.dispatchSeq_, &c};
 }
 
 uint64_t UpdateDispatch::keyBefore(const GameObject& root, size_t index) const {
@@ -64,7 +63,8 @@ bool UpdateDispatch::spread(const std::vector<GameObject*>& objects, uint64_t lo
 }
 
 void UpdateDispatch::placed(GameObject& root, size_t index) {
-  std::vector<GameObject*> subtree;
+  std::vector<GameObject*>& subtree = subtree_;  // reused: placing an object allocates nothing here
+  subtree.clear();
   collect(root, subtree);
   const uint64_t lo = keyBefore(root, index);
   // The subtree's keys are out of keys_ (new, or unplaced before the move), so the next key is the
@@ -76,23 +76,22 @@ void UpdateDispatch::placed(GameObject& root, size_t index) {
 }
 
 void UpdateDispatch::unplaced(GameObject& root) {
-  std::vector<GameObject*> subtree;
-  collect(root, subtree);
-  for (GameObject* o : subtree) erase(*o);
+  erase(root);
+  for (auto& child : root.children()) unplaced(*child);
 }
 
 void UpdateDispatch::added(Component& c) {
   c.dispatchSeq_ = ++nextSeq_;
   for (int i = 0; i < 3; ++i)
     if (c.callbacks_ & bit(i)) {
-      lists_[i].members.insert(&c);
+      lists_[i].members.insert(entryOf(c));
       lists_[i].stale = true;
     }
 }
 
 void UpdateDispatch::removed(Component& c) {
   for (int i = 0; i < 3; ++i)
-    if ((c.callbacks_ & bit(i)) && lists_[i].members.erase(&c)) lists_[i].stale = true;
+    if ((c.callbacks_ & bit(i)) && lists_[i].members.erase(entryOf(c))) lists_[i].stale = true;
 }
 
 void UpdateDispatch::insert(GameObject& o) {
@@ -120,14 +119,15 @@ void UpdateDispatch::rekeyAll() {
     keys_.insert(o->orderKey_);
     for (auto& c : o->components())
       for (int i = 0; i < 3; ++i)
-        if (c->callbacks_ & bit(i)) lists_[i].members.insert(c.get());
+        if (c->callbacks_ & bit(i)) lists_[i].members.insert(entryOf(*c));
   }
 }
 
 const std::vector<Component*>& UpdateDispatch::snapshot(FrameCallback callback) {
   List& list = lists_[int(callback)];
   if (list.stale) {
-    list.snapshot.assign(list.members.begin(), list.members.end());
+    list.snapshot.clear();
+    for (const Entry& e : list.members) list.snapshot.push_back(e.component);
     list.stale = false;
   }
   return list.snapshot;

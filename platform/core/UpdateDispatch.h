@@ -40,11 +40,21 @@ public:
   const std::vector<Component*>& snapshot(FrameCallback callback);
 
 private:
-  struct Order {
-    bool operator()(const Component* a, const Component* b) const;
+  /// A component's place in a list, held by value so that ordering reads no component or object.
+  struct Entry {
+    int executionOrder;
+    uint64_t objectKey;
+    uint64_t seq;  // attach order; unique
+    Component* component;
+    bool operator<(const Entry& o) const {
+      if (executionOrder != o.executionOrder) return executionOrder < o.executionOrder;
+      if (objectKey != o.objectKey) return objectKey < o.objectKey;
+      return seq < o.seq;
+    }
   };
+  static Entry entryOf(Component& c);
   struct List {
-    std::set<Component*, Order> members;
+    std::set<Entry> members;
     std::vector<Component*> snapshot;
     bool stale = false;
   };
@@ -64,6 +74,7 @@ private:
   std::set<uint64_t> keys_;  // every placed object's key, for the key that follows a place
   List lists_[3];
   uint64_t nextSeq_ = 0;
+  std::vector<GameObject*> subtree_;
 };
 
 }  // namespace dw

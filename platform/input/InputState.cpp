@@ -10,6 +10,9 @@ InputState::InputState(Engine& engine) : engine_(engine) {}
 void InputState::pointerDown(const glm::vec2& screen) { queue_.push_back({PointerEvent::Down, screen}); }
 void InputState::pointerMove(const glm::vec2& screen) { queue_.push_back({PointerEvent::Move, screen}); }
 void InputState::pointerUp(const glm::vec2& screen) { queue_.push_back({PointerEvent::Up, screen}); }
+void InputState::scroll(const glm::vec2& screen, float notches) {
+  queue_.push_back({PointerEvent::Scroll, screen, notches});
+}
 
 void InputState::setKey(Key key, bool held) { keys_.set(size_t(key), held); }
 
@@ -32,8 +35,12 @@ void InputState::onPhase(FramePhase phase) {
 }
 
 void InputState::applyPointer(const Queued& e) {
-  position_ = e.at;
   UiSystem& ui = engine_.service<UiSystem>();
+  if (e.kind == PointerEvent::Scroll) {
+    ui.scroll(e.at, e.notches);  // the wheel does not move or press the pointer
+    return;
+  }
+  position_ = e.at;
   switch (e.kind) {
     case PointerEvent::Down:
       held_ = true;
@@ -48,6 +55,7 @@ void InputState::applyPointer(const Queued& e) {
       break;
     case PointerEvent::Move:
       if (Joystick* stick = dragged_.get()) stick->drag(e.at);
+      if (held_) ui.pointerMove(e.at);
       break;
     case PointerEvent::Up:
       held_ = false;
@@ -56,6 +64,7 @@ void InputState::applyPointer(const Queued& e) {
       if (Joystick* stick = dragged_.get()) stick->endDrag();
       dragged_.reset();
       break;
+    case PointerEvent::Scroll: break;
   }
 }
 

@@ -34,6 +34,8 @@ public:
   void pointerDown(const glm::vec2& screen);
   void pointerMove(const glm::vec2& screen);
   void pointerUp(const glm::vec2& screen);
+  /// Mouse wheel notches (positive away from the user) with the pointer at `screen`.
+  void scroll(const glm::vec2& screen, float notches);
   bool pointerHeld() const { return held_; }
   glm::vec2 pointerPosition() const { return position_; }
   glm::vec2 pressPosition() const { return pressAt_; }
@@ -56,10 +58,11 @@ public:
   std::optional<glm::vec2> heldDirection() const { return scripted_; }
 
 private:
-  enum class PointerEvent { Down, Move, Up };
+  enum class PointerEvent { Down, Move, Up, Scroll };
   struct Queued {
     PointerEvent kind;
     glm::vec2 at;
+    float notches = 0;
   };
   void applyPointer(const Queued& e);
   void steerJoysticks();

@@ -159,6 +159,12 @@ void DesktopPlayer::handleEvent(const SDL_Event& e) {
         input.pointerUp(toScreen({float(e.button.x), float(e.button.y)}));
       }
       break;
+    case SDL_MOUSEWHEEL:
+      if (pointerForGame && e.wheel.which != SDL_TOUCH_MOUSEID) {
+        const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+        input.scroll(toScreen({float(e.wheel.mouseX), float(e.wheel.mouseY)}), notches);
+      }
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -187,8 +187,15 @@ void WidgetRenderer::drawWidgets(const UiSystem& ui, glm::vec2 screen, TextureCa
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   for (const UiDrawItem& item : ui.drawList()) {
     if (!item.onScreen || item.color.a <= 0.001f) continue;
+    if (item.clipped) {
+      // Under a mask: ImGui's clip rectangle (y down) cuts the widget to the mask's rectangle.
+      const Rect& clip = item.clipRect;
+      if (clip.width() <= 0 || clip.height() <= 0) continue;
+      list.PushClipRect(flip({clip.min.x, clip.max.y}, screen.y), flip({clip.max.x, clip.min.y}, screen.y), true);
+    }
     if (item.image) drawImage(list, item, screen.y, textures);
     else if (item.text) drawText(list, item, screen.y);
+    if (item.clipped) list.PopClipRect();
   }
 }
 

@@ -10,6 +10,8 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
 namespace dw {
@@ -26,6 +28,20 @@ bool insideQuad(const glm::vec2& p, const std::array<glm::vec2, 4>& q) {
     if (side * area < 0) return false;
   }
   return true;
+}
+Rect boundsOf(const std::array<glm::vec2, 4>& corners) {
+  Rect r{corners[0], corners[0]};
+  for (const glm::vec2& p : corners) {
+    r.min = glm::min(r.min, p);
+    r.max = glm::max(r.max, p);
+  }
+  return r;
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+  Rect r{glm::max(a.min, b.min), glm::min(a.max, b.max)};
+  r.max = glm::max(r.max, r.min);  // no overlap: an empty rectangle
+  return r;
 }
 }  // namespace
 
@@ -134,9 +150,16 @@ std::vector<UiSystem::Group> UiSystem::drawGroups() const {
 }
 
 void UiSystem::collectItems(GameObject& object, const Group& group, const Projector& world, bool isRoot,
-                            std::vector<UiDrawItem>& out) const {
+                            std::optional<Rect> clip, std::vector<UiDrawItem>& out) const {
   if (!isRoot)
     if (auto* nested = object.getComponent<Canvas>(); nested && nested->enabled() && nested->overrideSorting) return;
+  if (auto* mask = object.getComponent<RectMask>(); mask && mask->enabled()) {
+    std::array<glm::vec2, 4> corners;
+    const bool seen = project(group.canvas->worldSpace() ? &world : nullptr, requireRect(*mask).worldCorners(), corners);
+    // A mask no camera sees hides everything under it.
+    const Rect own = seen ? boundsOf(corners) : Rect{};
+    clip = clip ? intersect(*clip, own) : own;
+  }
   for (Graphic* g : object.getComponents<Graphic>()) {
     if (!g->isActiveAndEnabled()) continue;
     UiDrawItem item;
@@ -157,17 +180,19 @@ void UiSystem::collectItems(GameObject& object, const Group& group, const Projec
                     project(toScreen, item.fillWorldCorners, item.fillScreenCorners);
     if (item.onScreen && drawn.height() > 0)
       item.pixelsPerUnit = glm::length(item.screenCorners[1] - item.screenCorners[0]) / drawn.height();
+    item.clipped = clip.has_value();
+    if (clip) item.clipRect = *clip;
     out.push_back(item);
   }
   for (auto& child : object.children())
-    if (child->activeInHierarchy()) collectItems(*child, group, world, false, out);
+    if (child->activeInHierarchy()) collectItems(*child, group, world, false, clip, out);
 }
 
 std::vector<UiDrawItem> UiSystem::drawList() const { return drawList(worldProjector()); }
 
 std::vector<UiDrawItem> UiSystem::drawList(const Projector& world) const {
   std::vector<UiDrawItem> items;
-  for (const Group& group : drawGroups()) collectItems(*group.root, group, world, true, items);
+  for (const Group& group : drawGroups()) collectItems(*group.root, group, world, true, std::nullopt, items);
   return items;
 }
 
@@ -176,7 +201,7 @@ Graphic* UiSystem::hitTest(const glm::vec2& screen) const {
   const auto items = drawList(world);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     Graphic* g = const_cast<Graphic*>(it->graphic);
-    if (!g->raycastTarget || !CanvasGroup::blocksRaycastsFor(g->gameObject())) continue;
+    if (!g->raycastTarget || !it->clipContains(screen) || !CanvasGroup::blocksRaycastsFor(g->gameObject())) continue;
     std::array<glm::vec2, 4> quad;
     if (!project(it->worldSpace ? &world : nullptr, g->rect().worldCorners(), quad)) continue;
     if (insideQuad(screen, quad)) return g;
@@ -194,16 +219,47 @@ Button* UiSystem::buttonFor(Graphic* hit) {
   return nullptr;
 }
 
+ScrollRect* UiSystem::scrollRectFor(Graphic* hit) {
+  if (!hit) return nullptr;
+  for (GameObject* o = &hit->gameObject(); o; o = o->parent())
+    if (ScrollRect* s = o->getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) return s;
+  return nullptr;
+}
+
 bool UiSystem::pointerDown(const glm::vec2& screen) {
   Graphic* hit = hitTest(screen);
   pressed_ = buttonFor(hit);
+  scrolled_ = scrollRectFor(hit);
+  pressAt_ = dragAt_ = screen;
+  dragging_ = false;
   return hit != nullptr;
+}
+
+void UiSystem::pointerMove(const glm::vec2& screen) {
+  ScrollRect* view = scrolled_.get();
+  if (!view) return;
+  if (!dragging_ && glm::length(screen - pressAt_) <= kDragThreshold) return;
+  if (!dragging_) {
+    dragging_ = true;
+    pressed_.reset();  // a drag is not a click
+  }
+  view->dragBy(screen.y - dragAt_.y);
+  dragAt_ = screen;
 }
 
 bool UiSystem::pointerUp(const glm::vec2& screen) {
   Button* pressed = pressed_.get();
   pressed_.reset();
+  scrolled_.reset();
+  dragging_ = false;
   return pressed && buttonAt(screen) == pressed && pressed->click();
+}
+
+bool UiSystem::scroll(const glm::vec2& screen, float notches) {
+  ScrollRect* view = scrollRectFor(hitTest(screen));
+  if (!view) return false;
+  view->scrollWheel(notches);
+  return true;
 }
 
 }  // namespace dw

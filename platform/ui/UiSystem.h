@@ -16,6 +16,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/RectTransform.h"
 
 namespace dw {
 
@@ -23,6 +24,7 @@ class Button;
 class Canvas;
 class Graphic;
 class Image;
+class ScrollRect;
 class Text;
 
 /// One widget to draw, in back-to-front order.
@@ -48,6 +50,12 @@ struct UiDrawItem {
   std::array<glm::vec2, 4> fillScreenCorners{};
   /// Screen pixels per canvas unit along the widget's height (for font sizes).
   float pixelsPerUnit = 1.0f;
+  /// Set under a RectMask: only the part inside `clipRect` (screen pixels) draws and takes the
+  /// pointer; `clipRect` may be empty, and then nothing does.
+  bool clipped = false;
+  Rect clipRect;
+  /// Whether a screen point is inside the clip (everywhere when not clipped).
+  bool clipContains(const glm::vec2& screen) const { return !clipped || clipRect.contains(screen); }
 };
 
 /// The per-engine widget service; canvases register with it when they become active.
@@ -83,10 +91,20 @@ public:
 
   /// A press; returns whether it landed on a widget (and so is not for the game world).
   bool pointerDown(const glm::vec2& screen);
+  /// The held pointer moved. Once a press inside a scroll view has moved farther than
+  /// kDragThreshold, it drags the view and no longer clicks the button it started on.
+  void pointerMove(const glm::vec2& screen);
   /// A release; clicks the pressed button if it is still the one under the pointer. Returns
   /// whether a click happened.
   bool pointerUp(const glm::vec2& screen);
+  /// Mouse wheel notches (positive away from the user) over a screen point: scrolls the scroll view
+  /// under it. Returns whether one took them.
+  bool scroll(const glm::vec2& screen, float notches);
   Button* pressedButton() const { return pressed_.get(); }
+  /// The scroll view the current press is dragging, if any.
+  ScrollRect* draggedScrollRect() const { return dragging_ ? scrolled_.get() : nullptr; }
+  /// Screen pixels a press must move before it drags a scroll view instead of clicking.
+  static constexpr float kDragThreshold = 10.0f;
 
   void addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);
@@ -106,19 +124,24 @@ private:
   /// The same for one pass, empty when no canvas is world-space.
   Projector worldProjector() const;
   std::vector<UiDrawItem> drawList(const Projector& world) const;
+  /// `clip` is the screen rectangle of the masks above, if any.
   void collectItems(GameObject& object, const Group& group, const Projector& world, bool isRoot,
-                    std::vector<UiDrawItem>& out) const;
+                    std::optional<Rect> clip, std::vector<UiDrawItem>& out) const;
   /// Screen points of world corners, through `world` (null under a screen-space canvas, where world
   /// units are pixels); false when one cannot be seen.
   bool project(const Projector* world, const std::array<glm::vec3, 4>& corners, std::array<glm::vec2, 4>& out) const;
   void placeScreenCanvas(Canvas& canvas);
   static Button* buttonFor(Graphic* hit);
+  static ScrollRect* scrollRectFor(Graphic* hit);
 
   Engine& engine_;
   glm::vec2 screenSize_{1280.0f, 720.0f};
   Projector projector_;
   std::vector<Ref<Canvas>> canvases_;
   Ref<Button> pressed_;
+  Ref<ScrollRect> scrolled_;  // the scroll view above the pressed widget
+  glm::vec2 pressAt_{0.0f}, dragAt_{0.0f};
+  bool dragging_ = false;
 };
 
 }  // namespace dw

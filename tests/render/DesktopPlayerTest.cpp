@@ -373,5 +373,49 @@ TEST_F(PlayerInputTest, TheFrameTimeOverlayShowsItsLines) {
   EXPECT_GT(pixelsIn(shown, corner, reach, textColoured), 300);
 }
 
+// A list taller than its viewport: the rows below the viewport and the cut-off half of a row at its
+// edge draw nothing, and the wheel brings further rows in.
+TEST_F(PlayerInputTest, AScrollViewDrawsOnlyInsideItsViewport) {
+  ASSERT_TRUE(player);
+  canvas.getComponent<Canvas>()->sortOrder = 1;
+  testing::ScrollList list(u, canvas, 10);
+  list.view->scrollBy(145);  // row 2 straddles the viewport's top edge (y 460)
+  const auto isRow = [](glm::ivec3 c) { return c.r > 200 && c.g > 100 && c.g < 160 && c.b < 50; };
+  const auto rowPixels = [&](const Png& png, bool inside) {
+    int n = 0;
+    for (int y = 0; y < png.height; ++y)
+      for (int x = 0; x < png.width; ++x) {
+        const glm::vec2 screen(float(x) + 0.5f, float(png.height - y) - 0.5f);  // PNG rows run down
+        const bool within = screen.x >= 490 && screen.x <= 790 && screen.y >= 260 && screen.y <= 460;
+        n += within == inside && isRow(png.at(x, y));
+      }
+    return n;
+  };
+  const Png png(renderToPng(*player, "driftwood-scroll.png", 2));
+  ASSERT_EQ(png.height, 720);
+  EXPECT_GT(rowPixels(png, true), 280 * 100);  // at least two rows' worth inside
+  EXPECT_EQ(rowPixels(png, false), 0);
+  EXPECT_TRUE(isRow(png.at(640, 720 - 455)));   // row 2's lower part, inside
+  EXPECT_FALSE(isRow(png.at(640, 720 - 470)));  // its upper part, cut off above the viewport
+  EXPECT_FALSE(isRow(png.at(640, 720 - 200)));  // where row 7 lies, below the viewport
+
+  // Two wheel notches towards the user over the list move it 80 further down the rows.
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = player->window().windowId();
+  wheel.wheel.y = -2;
+  wheel.wheel.preciseY = -2;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  const glm::vec2 over = player->toWindow({640, 360});
+  wheel.wheel.mouseX = int(over.x);
+  wheel.wheel.mouseY = int(over.y);
+  push(wheel);
+  steps(1);
+  EXPECT_NEAR(list.content->anchoredPosition.y, 225, 1e-3f);
+  const Png scrolled(renderToPng(*player, "driftwood-scrolled.png", 1));
+  EXPECT_EQ(rowPixels(scrolled, false), 0);
+  EXPECT_GT(rowPixels(scrolled, true), 280 * 100);
+}
+
 }  // namespace
 }  // namespace dw
