@@ -174,8 +174,8 @@ public:
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = std::type_index(typeid(T));
-    if constexpr (std::is_default_constructible_v<T>)  // abstract bases and bases with protected
-                                                       // constructors: none
+    // Abstract bases and bases with a protected constructor are never added to objects.
+    if constexpr (std::is_default_constructible_v<T>)
       info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info->callbacks = Component::detectCallbacks<T>();
     TypeBuilder b(*info);
