@@ -24,6 +24,7 @@
 // Operations take nothing or one int, float, bool, string, object (GameObject* or Ref<GameObject>),
 // component (T*, T& or Ref<T>) or plain record (by value or const&).
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -173,8 +174,8 @@ public:
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = std::type_index(typeid(T));
-    if constexpr (std::is_default_constructible_v<T>)  // abstract bases and bases with protected
-                                                       // constructors: none
+    // Abstract bases and bases with a protected constructor are never added to objects.
+    if constexpr (std::is_default_constructible_v<T>)
       info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info->callbacks = Component::detectCallbacks<T>();
     TypeBuilder b(*info);
@@ -318,6 +319,7 @@ TypeBuilder& TypeBuilder::op(const char* name, void (B::*fn)(A)) {
 template <class B>
 TypeBuilder& TypeBuilder::base() {
   static_assert(std::is_base_of_v<Component, B>, "a base is a component type");
+  assert(info_.fields.empty() && info_.operations.empty() && "name the base before the type's own members");
   info_.bases.push_back(std::type_index(typeid(B)));
   B::reflect(*this);
   return *this;
