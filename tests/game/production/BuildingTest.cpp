@@ -166,6 +166,14 @@ protected:
 
   /// Stores the site's stack as if `units` had been delivered in an earlier session.
   void delivered(int units) { world.store().setInt("SiteLog", units); }
+  /// A site finished in an earlier session and stored at `level`, loaded; its start has run when
+  /// `frames` have passed.
+  void loadBuilt(int level, int frames, const Json& building = Json::object()) {
+    delivered(4);
+    world.store().setInt("SiteLevel", level);
+    load(1, building);
+    world.stepFrames(frames);
+  }
   GameObject* find(const std::string& path) { return world.scene().findPath(path); }
   GameObject& piece(int i) { return *find("Site/Model/P" + std::to_string(i)); }
   bool deliver() { return InventoryUtil::transfer(find("Player"), find("Site"), 1); }
@@ -280,10 +288,7 @@ TEST_F(BuildingTest, TheLastUnitFinishesInOrderAndToursTheSiteThenWhatItUnlocked
 }
 
 TEST_F(BuildingTest, AStartWithEverythingDeliveredRebuildsAtOnceWithoutATourOrANewLevel) {
-  delivered(4);
-  world.store().setInt("SiteLevel", 1);
-  load(1);
-  world.stepFrames(2);
+  loadBuilt(1, 2);
   EXPECT_TRUE(site_->isBuilt);
   EXPECT_EQ(site_->usedInventory, 4);
   EXPECT_EQ(activePieces().size(), size_t(kPieces));
@@ -312,10 +317,7 @@ TEST_F(BuildingTest, APartialDeliveryIsRebuiltUpToItsShare) {
 }
 
 TEST_F(BuildingTest, AStoredLevelOfThreeShowsTheSecondUpgradeModel) {
-  delivered(4);
-  world.store().setInt("SiteLevel", 3);
-  load(1);
-  world.stepFrames(3);
+  loadBuilt(3, 3);
   EXPECT_EQ(pieceNames(), (std::vector<std::string>{"X", "Y"}));
   EXPECT_EQ(site_->buildingPieces[0]->parent()->name(), "ModelL3(Clone)");
   EXPECT_EQ(site_->buildingPieces[0]->parent()->parent(), &site_->gameObject());
@@ -333,10 +335,7 @@ TEST_F(BuildingTest, ALevelNeverInitialisedIsStoredAsZero) {
 }
 
 TEST_F(BuildingTest, AnUpgradeLiftsTheOldPiecesAndDropsTheNewModelWhileItsPriceFliesIn) {
-  delivered(4);
-  world.store().setInt("SiteLevel", 1);
-  load(1);
-  world.stepFrames(3);
+  loadBuilt(1, 3);
   ASSERT_TRUE(site_->isBuilt);
   const float lifted = site_->pieceDropTime + site_->pieceDelay * kPieces;
 
@@ -359,10 +358,7 @@ TEST_F(BuildingTest, AnUpgradeLiftsTheOldPiecesAndDropsTheNewModelWhileItsPriceF
 }
 
 TEST_F(BuildingTest, TheMenuScalesInAndOutAndAWorkingMenuKeepsItsCanvas) {
-  delivered(4);
-  world.store().setInt("SiteLevel", 1);
-  load(1);
-  world.stepFrames(3);
+  loadBuilt(1, 3);
   GameObject& canvas = *find("Site/Canvas");
   Transform& panel = find("Site/Canvas/Menu/Panel")->transform();
   site_->ShowBuildingUI();
@@ -382,9 +378,7 @@ TEST_F(BuildingTest, TheMenuScalesInAndOutAndAWorkingMenuKeepsItsCanvas) {
 }
 
 TEST_F(BuildingTest, TheSignPrefersResearchAndHidesWhileTheMenuShowsOrBelowLevelOne) {
-  delivered(4);
-  world.store().setInt("SiteLevel", 1);
-  load(1, {{"researchIndicatorPrefab", "Sign"}});
+  loadBuilt(1, 0, {{"researchIndicatorPrefab", "Sign"}});
   ScriptedMenu* menu = find("Site/Canvas/Menu")->getComponent<ScriptedMenu>();
   menu->research = menu->upgrade = true;
   world.stepFrames(3);
