@@ -27,6 +27,7 @@ constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr glm::vec3 kFlightLift{0.0f, 1.0f, 0.0f};
 constexpr double kFlightFreeSeconds = 0.4;
 constexpr float kFlightHomingSeconds = 0.2f;
+constexpr double kFlightBackstopSeconds = 1.0;
 constexpr float kAssembleSeconds = 0.4f;
 constexpr float kMenuTweenSeconds = 0.2f;
 constexpr double kCanvasPosDelay = 0.5;
@@ -148,6 +149,8 @@ Routine Building::flight(const Template& model, Ref<GameObject> from, std::optio
   GameObject* flying = instantiate(model);
   if (!flying) co_return;
   Ref<GameObject> flown(flying);
+  // Should this routine stop with the building, the model does not stay behind.
+  engine().destroy(flying, kFlightFreeSeconds + kFlightHomingSeconds + kFlightBackstopSeconds);
   flying->transform().setPosition(origin.position() + kFlightLift);
   if (auto* body = flying->getComponent<Rigidbody>()) {
     Random& random = engine().random();

@@ -235,6 +235,18 @@ TEST_F(BuildingTest, EachDeliveredUnitFliesInAndDropsTheLastPiecesOfTheListFirst
   EXPECT_FALSE(site_->isBuilt);
 }
 
+TEST_F(BuildingTest, ASiteSwitchedOffMidFlightLeavesNoModelBehind) {
+  load(0);
+  world.stepFrames(2);
+  ASSERT_TRUE(deliver());
+  world.runFor(0.1);
+  find("Site")->setActive(false);
+  world.runFor(2);
+  EXPECT_EQ(count("LogModel(Clone)"), 0);
+  EXPECT_EQ(site_->usedInventory, 0);
+  EXPECT_EQ(world.store().getInt("SiteLog", -1), 1) << "the unit counts as delivered";
+}
+
 TEST_F(BuildingTest, TheZoneSendsTheFirstUnitAfterItsCooldownThenOnePerBeatUntilTheSiteIsFull) {
   load(0);
   world.stepFrames(2);
