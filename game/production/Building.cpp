@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tweens.h"
@@ -97,8 +98,9 @@ Routine Building::startBuilding() {
   if (UpgradeSystem* upgrade = upgradeSystem.get()) {
     upgrade->load();
     if (upgrade->currentLevel > 1) {
-      if (GameObject* model = swapInModel(upgrade->currentLevel))
-        for (const std::unique_ptr<GameObject>& piece : model->children()) buildingPieces.emplace_back(piece.get());
+      const Template* model = modelOf(upgrade->currentLevel);
+      if (GameObject* made = model ? swapInModel(*model) : nullptr)
+        for (const std::unique_ptr<GameObject>& piece : made->children()) buildingPieces.emplace_back(piece.get());
     } else if (upgrade->currentLevel == -1) {
       upgrade->currentLevel = 0;
       upgrade->save();
@@ -117,17 +119,20 @@ Routine Building::startBuilding() {
   }
 }
 
-GameObject* Building::swapInModel(int level) {
-  destroyPieces();
+const Template* Building::modelOf(int level) const {
   const int index = level - 2;
-  if (index < 0 || size_t(index) >= upgradeBuildings.size() || !upgradeBuildings[size_t(index)]) return nullptr;
-  return instantiate(*upgradeBuildings[size_t(index)].tpl, &gameObject());
+  if (index >= 0 && size_t(index) < upgradeBuildings.size() && upgradeBuildings[size_t(index)])
+    return upgradeBuildings[size_t(index)].tpl;
+  logError(gameObject().path() + ": Building: upgradeBuildings has no model for level " + std::to_string(level) +
+           "; the current pieces stay");
+  return nullptr;
 }
 
-void Building::destroyPieces() {
+GameObject* Building::swapInModel(const Template& model) {
   for (const Ref<GameObject>& piece : buildingPieces)
     if (piece) engine().destroy(piece.get());
   buildingPieces.clear();
+  return instantiate(model, &gameObject());
 }
 
 // --- construction ---
@@ -257,8 +262,12 @@ void Building::onUpgrade(UpgradeSystem& upgrade) {
 Routine Building::upgradeBuilding(Ref<UpgradeSystem> upgrade) {
   if (!upgrade) co_return;
   const int level = upgrade->currentLevel;
-  if (level < 2 || size_t(level - 2) >= upgrade->levels.size()) co_return;
-  // A copy: the routine outlives nothing it reads, even if the level table changes meanwhile.
+  const Template* next = level >= 2 && size_t(level - 2) < upgrade->levels.size() ? modelOf(level) : nullptr;
+  if (!next) {  // nothing to rebuild: the menu comes back as it was
+    ShowBuildingUI();
+    co_return;
+  }
+  // A copy, since the level table may change while the routine waits.
   const std::vector<UpgradeLevelInventory> bought = upgrade->levels[size_t(level - 2)].inventories;
   int units = 0;
   for (const UpgradeLevelInventory& entry : bought) units += std::max(entry.amount, 0);
@@ -268,7 +277,7 @@ Routine Building::upgradeBuilding(Ref<UpgradeSystem> upgrade) {
       dropBy(*piece, pieceHeight, pieceDropTime).setEase(Ease::InSine).setDelay(pieceDelay * float(i));
   co_await waitSeconds(pieceDropTime + pieceDelay * float(buildingPieces.size()));
 
-  GameObject* model = swapInModel(level);
+  GameObject* model = swapInModel(*next);
   const size_t newPieces = model ? model->children().size() : 0;
   if (model) startRoutine(createNewBuilding(model));
   const double unitSeconds = units > 0 ? (pieceDropTime + pieceDelay * float(newPieces)) / units : 0.0;

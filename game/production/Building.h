@@ -86,9 +86,10 @@ private:
   Routine upgradeBuilding(Ref<UpgradeSystem> upgrade);
   /// Drops the children of a freshly made upgrade model one by one, from the last.
   Routine createNewBuilding(Ref<GameObject> model);
-  /// Replaces the pieces by the children of a new instance of the model of `level`; null when none.
-  GameObject* swapInModel(int level);
-  void destroyPieces();
+  /// The model of `level` from `upgradeBuildings`; null, with an error logged, when there is none.
+  const Template* modelOf(int level) const;
+  /// Destroys the pieces and makes `model` a child of the building; null if its data is bad.
+  GameObject* swapInModel(const Template& model);
   void spawnEffect(const glm::vec3& at);
   void tweenIndicator(bool show);
   void setCanvasPos();

@@ -337,6 +337,16 @@ TEST_F(BuildingTest, AStoredLevelOfThreeShowsTheSecondUpgradeModel) {
   EXPECT_EQ(count("ModelL2(Clone)"), 0);
 }
 
+TEST_F(BuildingTest, AStoredLevelWithoutAModelKeepsTheBasePiecesAndSaysWhatIsMissing) {
+  loadBuilt(4, 3);
+  EXPECT_EQ(activePieces().size(), size_t(kPieces));
+  EXPECT_EQ(site_->buildingPieces.size(), size_t(kPieces));
+  bool reported = false;
+  for (const auto& line : world.log().lines())
+    reported |= line.message == "Site: Building: upgradeBuildings has no model for level 4; the current pieces stay";
+  EXPECT_TRUE(reported);
+}
+
 TEST_F(BuildingTest, ALevelNeverInitialisedIsStoredAsZero) {
   load(-1);
   clearHooks();
