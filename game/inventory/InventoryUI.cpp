@@ -9,6 +9,10 @@ void InventoryUI::sync(InventorySystem& inventory) {
   engine().service<SceneSingletons>().get<InventoryDisplays>().sync(*this, inventory);
 }
 
+void InventoryUI::syncResult(const InventoryEventResult& result) {
+  engine().service<SceneSingletons>().get<InventoryDisplays>().syncResult(*this, result);
+}
+
 DW_REGISTER_COMPONENT(InventoryUI);
 
 }  // namespace dw
