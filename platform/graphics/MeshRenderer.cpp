@@ -22,6 +22,8 @@ void MeshRenderer::reflect(TypeBuilder& t) {
       .field("heightColumns", &MeshRenderer::heightColumns)
       .field("vertices", &MeshRenderer::vertices)
       .field("indices", &MeshRenderer::indices)
+      .field("colors", &MeshRenderer::colors)
+      .field("waveHeight", &MeshRenderer::waveHeight)
       .field("blendShapes", &MeshRenderer::blendShapes);
 }
 
@@ -76,6 +78,9 @@ std::string MeshRenderer::dataError() const {
     if (heights.size() < size_t(2 * heightColumns) || heights.size() % size_t(heightColumns) != 0)
       return "a heightfield needs whole rows of " + std::to_string(heightColumns) + " heights and at least two rows, got " +
              std::to_string(heights.size()) + " heights";
+    if (!colors.empty() && colors.size() != heights.size())
+      return "a heightfield's colors need one colour per height: " + std::to_string(colors.size()) + " colours for " +
+             std::to_string(heights.size()) + " heights";
   }
   if (shape == MeshShape::Triangles) {
     if (indices.size() % 3 != 0) return "a triangle mesh needs three indices per triangle, got " + std::to_string(indices.size());
@@ -83,6 +88,9 @@ std::string MeshRenderer::dataError() const {
       if (indices[i] < 0 || size_t(indices[i]) >= vertices.size())
         return "index " + std::to_string(i) + " is " + std::to_string(indices[i]) + ", outside the " +
                std::to_string(vertices.size()) + " vertices";
+    if (!colors.empty() && colors.size() != vertices.size())
+      return "a triangle mesh's colors need one colour per vertex: " + std::to_string(colors.size()) + " colours for " +
+             std::to_string(vertices.size()) + " vertices";
   }
   return "";
 }

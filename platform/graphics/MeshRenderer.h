@@ -13,6 +13,9 @@
 //   Heightfield `heights` row by row (`heightColumns` samples per row along x, rows along z) over the
 //             square [-0.5, 0.5] in x/z; size.x and size.z scale the square, size.y the heights
 //   Triangles `vertices` scaled by `size`, three `indices` per triangle
+// Heightfields and triangle meshes may colour their points: `colors` holds one colour per height or
+// per vertex, which multiplies the main colour. A plane with `waveHeight` above 0 is a water surface:
+// finely divided, its vertices rise and fall in moving waves of that height (in world units).
 // The result is then offset by `center`, and the blend shapes apply before the object's transform.
 
 #include <glm/glm.hpp>
@@ -60,6 +63,8 @@ public:
   int heightColumns = 0;
   std::vector<glm::vec3> vertices;
   std::vector<int> indices;
+  std::vector<Color> colors;
+  float waveHeight = 0;
   std::vector<BlendShape> blendShapes;
 
   static void reflect(TypeBuilder& t);

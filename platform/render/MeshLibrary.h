@@ -22,6 +22,8 @@ struct MeshInstance {
   glm::vec4 secondColor{1.0f};
   /// Columns of the normal matrix.
   glm::vec3 normal0{1, 0, 0}, normal1{0, 1, 0}, normal2{0, 0, 1};
+  /// Above 0 the vertices move in waves of this height (a water surface).
+  float waveHeight = 0;
 };
 
 /// One uploaded mesh; its instances come from a buffer the caller fills once per frame.

@@ -33,24 +33,47 @@ layout(location = 8) in vec4 iSecond;
 layout(location = 9) in vec3 iNormal0;
 layout(location = 10) in vec3 iNormal1;
 layout(location = 11) in vec3 iNormal2;
+layout(location = 12) in float iWave;
+layout(location = 13) in vec3 aTint;
 uniform mat4 uViewProj;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform bool uTwoSided;
+uniform float uTime;
 out vec4 vColor;
 #ifdef FOG
 out vec3 vFromCamera;
 #endif
+// One travelling wave: adds its height to h and its slope to slope.
+void wave(vec2 p, vec2 direction, float length, float speed, float share, inout float h, inout vec2 slope) {
+  float k = 6.2831853 / length;
+  float phase = k * dot(p, direction) - speed * k * uTime;
+  h += share * sin(phase);
+  slope += share * k * cos(phase) * direction;
+}
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  float shine = 0.0;
+  if (iWave > 0.0) {
+    float h = 0.0;
+    vec2 slope = vec2(0.0);
+    wave(world.xz, vec2(0.6, 0.8), 11.0, 1.1, 0.5, h, slope);
+    wave(world.xz, vec2(-0.9, 0.44), 7.0, 0.8, 0.3, h, slope);
+    wave(world.xz, vec2(0.2, -0.98), 4.5, 0.6, 0.2, h, slope);
+    world.y += iWave * h;
+    // The slopes are drawn steeper than they are: gentle swells would not show in the light.
+    n = normalize(vec3(-slope.x * iWave * 5.0, 1.0, -slope.y * iWave * 5.0));
+    vec3 toEye = normalize(uCameraPosition - world.xyz);
+    shine = pow(max(dot(reflect(uLightDirection, n), toEye), 0.0), 40.0) * 0.6;
+  }
   // Two-sided meshes are flat-shaded, so the side the camera sees is the same at every corner.
   if (uTwoSided && dot(n, uCameraPosition - world.xyz) < 0.0) n = -n;
-  vec4 base = aTop > 0.5 ? iSecond : iColor;
+  vec4 base = (aTop > 0.5 ? iSecond : iColor) * vec4(aTint, 1.0);
   vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
-  vColor = vec4(base.rgb * min(light, vec3(1.25)), base.a);
+  vColor = vec4(base.rgb * min(light, vec3(1.25)) + uLightColor * shine, min(base.a + shine, 1.0));
 #ifdef FOG
   vFromCamera = world.xyz - uCameraPosition;
 #endif
@@ -320,6 +343,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     inst.normal0 = normal[0];
     inst.normal1 = normal[1];
     inst.normal2 = normal[2];
+    if (r->shape == MeshShape::Plane) inst.waveHeight = std::max(r->waveHeight, 0.0f);
     Batch& batch = batchFor(r->color.a < 0.999f ? transparent_ : opaque_, mesh);
     // Where the batch's surely-nearest part ends, so ground and sea, large around their centre, go last.
     batch.reach = batch.placed.empty() ? depth + radius : std::min(batch.reach, depth + radius);
@@ -359,6 +383,8 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   meshProgram.set("uLightColor", lightColor);
   meshProgram.set("uAmbient", rgb(settings.ambientColor) * settings.ambientIntensity * 0.5f);
   meshProgram.set("uCameraPosition", cameraPosition);
+  // Wrapped so the waves keep their float precision in a long session.
+  meshProgram.set("uTime", float(std::fmod(engine.time().time(), 3600.0)));
   if (settings.fog) {
     meshProgram.set("uFogColor", rgb(settings.fogColor));
     meshProgram.set("uFog", glm::vec3(1.0f, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f)));

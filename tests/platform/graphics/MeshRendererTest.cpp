@@ -90,10 +90,18 @@ TEST(MeshRendererData, BadDataIsReportedWithTheObjectAndDrawsNothing) {
     {"name": "Ground", "position": {"x": 3, "y": 0, "z": 0}, "components": [
       {"component": "MeshRenderer", "shape": "Heightfield", "heightColumns": 3, "heights": [0, 1, 2, 3]}]},
     {"name": "Rock", "components": [
-      {"component": "MeshRenderer", "shape": "Triangles", "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 5]}]}
+      {"component": "MeshRenderer", "shape": "Triangles", "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 5]}]},
+    {"name": "Dune", "components": [
+      {"component": "MeshRenderer", "shape": "Heightfield", "heightColumns": 2, "heights": [0, 1, 2, 3],
+       "colors": ["#ffffff", "#000000"]}]},
+    {"name": "Shell", "components": [
+      {"component": "MeshRenderer", "shape": "Triangles", "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 2],
+       "colors": ["#ffffff"]}]}
   ]})"));
   EXPECT_TRUE(world.log().contains("MeshRenderer on 'Ground': a heightfield needs whole rows of 3 heights"));
   EXPECT_TRUE(world.log().contains("MeshRenderer on 'Rock': index 2 is 5, outside the 3 vertices"));
+  EXPECT_TRUE(world.log().contains("MeshRenderer on 'Dune': a heightfield's colors need one colour per height: 2 colours for 4"));
+  EXPECT_TRUE(world.log().contains("MeshRenderer on 'Shell': a triangle mesh's colors need one colour per vertex: 1 colours for 3"));
   const Bounds b = world.engine().find("Ground")->getComponent<MeshRenderer>()->bounds();
   expectNear(b.min, {3, 0, 0}, "min");
   expectNear(b.max, {3, 0, 0}, "max");
