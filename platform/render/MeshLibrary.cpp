@@ -14,13 +14,18 @@ size_t hashBytes(const std::vector<T>& v) {
   return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)));
 }
 
-/// Quads per side of a water surface: fine enough near the camera for waves a few units long.
-constexpr int kWaterCells = 120;
+/// Quads per side of a water tile (the renderer draws water in tiles of 25 units): fine enough for
+/// waves a few units long.
+constexpr int kWaterCells = 12;
 
 }  // namespace
 
-GpuMesh::GpuMesh(const MeshData& data) : indexCount_(GLsizei(data.indices.size())), doubleSided_(data.doubleSided) {
-  for (const MeshVertex& v : data.vertices) radius_ = std::max(radius_, glm::length(v.position));
+GpuMesh::GpuMesh(const MeshData& data) : indexCount_(GLsizei(data.indices.size())), doubleSided_(data.doubleSided), faceted_(data.faceted) {
+  if (!data.vertices.empty()) min_ = max_ = data.vertices.front().position;
+  for (const MeshVertex& v : data.vertices) {
+    min_ = glm::min(min_, v.position);
+    max_ = glm::max(max_, v.position);
+  }
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vertices_);

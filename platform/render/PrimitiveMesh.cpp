@@ -169,6 +169,7 @@ glm::vec3 tintAt(const std::vector<Color>& tints, size_t i) {
 
 MeshData buildHeightfield(const std::vector<float>& heights, int columns, const std::vector<Color>& tints) {
   MeshData m;
+  m.faceted = true;
   if (columns < 2 || heights.size() < size_t(columns) * 2) return m;
   const int rows = int(heights.size()) / columns;
   const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());

@@ -25,6 +25,9 @@ struct MeshData {
   std::vector<std::uint32_t> indices;
   /// Drawn from both sides (data meshes, whose winding nobody promised).
   bool doubleSided = false;
+  /// Drawn one colour per triangle (its last corner's), for ground that should read low-poly while
+  /// sharing its vertices.
+  bool faceted = false;
 };
 
 /// Round shapes come in levels of detail, 0 the finest; the others are for shapes seen small.
