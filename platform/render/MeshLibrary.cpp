@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/graphics/Model.h"
+
 namespace dw {
 
 namespace {
@@ -103,6 +105,11 @@ GpuMesh* MeshLibrary::meshFor(const MeshRenderer& r, int level) {
       return cached("triangles:" + std::to_string(hashBytes(r.vertices)) + ":" + std::to_string(hashBytes(r.indices)) +
                         ":" + std::to_string(hashBytes(r.colors)),
                     [&] { return buildTriangles(r.vertices, r.indices, r.colors); });
+    case MeshShape::Model:
+      if (!r.dataError().empty()) return nullptr;
+      return cached("model:" + r.model.path, [&] {
+        return buildTriangles(r.model->vertices, r.model->indices, r.model->colors);
+      });
     case MeshShape::Plane:
       if (r.waveHeight > 0) return cached("water", [] { return buildGrid(kWaterCells); });
       [[fallthrough]];

@@ -146,7 +146,8 @@ MeshData buildPrimitive(MeshShape shape, int level) {
     case MeshShape::Plane: m = plane(); break;
     case MeshShape::Capsule: return buildCapsule(0.5f, 2.0f, level);
     case MeshShape::Heightfield:
-    case MeshShape::Triangles: break;  // built from the renderer's data
+    case MeshShape::Triangles:
+    case MeshShape::Model: break;  // built from the renderer's data
   }
   orientOutward(m);
   return m;
