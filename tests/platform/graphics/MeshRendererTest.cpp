@@ -4,6 +4,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "support/Expect.h"
 #include "support/HeadlessWorld.h"
+#include "support/ScratchResources.h"
 
 namespace dw {
 namespace {
@@ -105,6 +106,26 @@ TEST(MeshRendererData, BadDataIsReportedWithTheObjectAndDrawsNothing) {
   const Bounds b = world.engine().find("Ground")->getComponent<MeshRenderer>()->bounds();
   expectNear(b.min, {3, 0, 0}, "min");
   expectNear(b.max, {3, 0, 0}, "max");
+}
+
+TEST(MeshRendererData, AModelShapeDrawsItsAssetsTrianglesAndReportsBadOnes) {
+  ScratchResources resources("dw-models", "Models");
+  resources.write("Models/Wedge.json", R"({"vertices": [[0,0,0],[1,0,0],[0,2,0],[9,9,9]], "indices": [0, 1, 2],
+    "colors": ["#ff0000", "#00ff00", "#0000ff", "#ffffff"]})");
+  resources.write("Models/Torn.json", R"({"vertices": [[0,0,0]], "indices": [0, 1, 2]})");
+  HeadlessWorld world;
+  ASSERT_TRUE(world.loadScene(R"({"objects": [
+    {"name": "Wedge", "position": {"x": 1, "y": 0, "z": 0}, "components": [
+      {"component": "MeshRenderer", "shape": "Model", "model": "Models/Wedge", "size": {"x": 2, "y": 1, "z": 1}}]},
+    {"name": "Torn", "components": [{"component": "MeshRenderer", "shape": "Model", "model": "Models/Torn"}]},
+    {"name": "Empty", "components": [{"component": "MeshRenderer", "shape": "Model"}]}
+  ]})"));
+  // Only the vertices a triangle uses count, scaled by the size.
+  const Bounds b = world.engine().find("Wedge")->getComponent<MeshRenderer>()->bounds();
+  expectNear(b.min, {1, 0, 0}, "min");
+  expectNear(b.max, {3, 2, 0}, "max");
+  EXPECT_TRUE(world.log().contains("MeshRenderer on 'Torn': model 'Models/Torn': index 1 is 1, outside the 1 vertices"));
+  EXPECT_TRUE(world.log().contains("MeshRenderer on 'Empty': a model shape needs a model"));
 }
 
 class BlendShapes : public ::testing::Test {
