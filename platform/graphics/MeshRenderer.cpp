@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/graphics/Model.h"
 #include "platform/log/Log.h"
 
 namespace dw {
@@ -22,6 +23,9 @@ void MeshRenderer::reflect(TypeBuilder& t) {
       .field("heightColumns", &MeshRenderer::heightColumns)
       .field("vertices", &MeshRenderer::vertices)
       .field("indices", &MeshRenderer::indices)
+      .field("colors", &MeshRenderer::colors)
+      .field("model", &MeshRenderer::model)
+      .field("waveHeight", &MeshRenderer::waveHeight)
       .field("blendShapes", &MeshRenderer::blendShapes);
 }
 
@@ -76,13 +80,14 @@ std::string MeshRenderer::dataError() const {
     if (heights.size() < size_t(2 * heightColumns) || heights.size() % size_t(heightColumns) != 0)
       return "a heightfield needs whole rows of " + std::to_string(heightColumns) + " heights and at least two rows, got " +
              std::to_string(heights.size()) + " heights";
+    if (!colors.empty() && colors.size() != heights.size())
+      return "a heightfield's colors need one colour per height: " + std::to_string(colors.size()) + " colours for " +
+             std::to_string(heights.size()) + " heights";
   }
-  if (shape == MeshShape::Triangles) {
-    if (indices.size() % 3 != 0) return "a triangle mesh needs three indices per triangle, got " + std::to_string(indices.size());
-    for (size_t i = 0; i < indices.size(); ++i)
-      if (indices[i] < 0 || size_t(indices[i]) >= vertices.size())
-        return "index " + std::to_string(i) + " is " + std::to_string(indices[i]) + ", outside the " +
-               std::to_string(vertices.size()) + " vertices";
+  if (shape == MeshShape::Triangles) return trianglesProblem(vertices, indices, colors, "a triangle mesh");
+  if (shape == MeshShape::Model) {
+    if (!model) return "a model shape needs a model";
+    if (std::string problem = model->dataError(); !problem.empty()) return "model '" + model.path + "': " + problem;
   }
   return "";
 }
@@ -110,6 +115,9 @@ Bounds MeshRenderer::pointBounds(const glm::mat4& m) const {
                float(r) / float(rows - 1) - 0.5f});
       break;
     }
+    case MeshShape::Model:
+      for (int i : model->indices) add(model->vertices[size_t(i)]);
+      break;
     default:  // Triangles: only the vertices a triangle uses are drawn
       for (int i : indices) add(vertices[size_t(i)]);
       break;

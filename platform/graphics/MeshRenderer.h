@@ -13,6 +13,10 @@
 //   Heightfield `heights` row by row (`heightColumns` samples per row along x, rows along z) over the
 //             square [-0.5, 0.5] in x/z; size.x and size.z scale the square, size.y the heights
 //   Triangles `vertices` scaled by `size`, three `indices` per triangle
+//   Model     the triangles of a model asset (`model`, see Model.h) scaled by `size`
+// Heightfields and triangle meshes may colour their points: `colors` holds one colour per height or
+// per vertex, which multiplies the main colour. A plane with `waveHeight` above 0 is a water surface:
+// finely divided, its vertices rise and fall in moving waves of that height (in world units).
 // The result is then offset by `center`, and the blend shapes apply before the object's transform.
 
 #include <glm/glm.hpp>
@@ -22,12 +26,15 @@
 #include "platform/core/Bounds.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Color.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Component.h"
 
 namespace dw {
 
-enum class MeshShape { Box, Sphere, Cylinder, Capsule, Cone, Plane, Heightfield, Triangles };
-DW_ENUM_NAMES(MeshShape, "Box", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Heightfield", "Triangles")
+struct Model;
+
+enum class MeshShape { Box, Sphere, Cylinder, Capsule, Cone, Plane, Heightfield, Triangles, Model };
+DW_ENUM_NAMES(MeshShape, "Box", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Heightfield", "Triangles", "Model")
 
 /// A named deformation of the shape. At weight w (0 to 100, as animation data writes it) the shape
 /// is scaled about `center` by mix(1, scale, w / 100) and moved by offset * w / 100, in shape space.
@@ -60,6 +67,9 @@ public:
   int heightColumns = 0;
   std::vector<glm::vec3> vertices;
   std::vector<int> indices;
+  std::vector<Color> colors;
+  AssetRef<Model> model;
+  float waveHeight = 0;
   std::vector<BlendShape> blendShapes;
 
   static void reflect(TypeBuilder& t);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/graphics/Model.h"
+
 namespace dw {
 
 namespace {
@@ -14,10 +16,18 @@ size_t hashBytes(const std::vector<T>& v) {
   return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)));
 }
 
+/// Quads per side of a water tile (the renderer draws water in tiles of 25 units): fine enough for
+/// waves a few units long.
+constexpr int kWaterCells = 12;
+
 }  // namespace
 
-GpuMesh::GpuMesh(const MeshData& data) : indexCount_(GLsizei(data.indices.size())), doubleSided_(data.doubleSided) {
-  for (const MeshVertex& v : data.vertices) radius_ = std::max(radius_, glm::length(v.position));
+GpuMesh::GpuMesh(const MeshData& data) : indexCount_(GLsizei(data.indices.size())), doubleSided_(data.doubleSided), faceted_(data.faceted) {
+  if (!data.vertices.empty()) min_ = max_ = data.vertices.front().position;
+  for (const MeshVertex& v : data.vertices) {
+    min_ = glm::min(min_, v.position);
+    max_ = glm::max(max_, v.position);
+  }
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vertices_);
@@ -29,13 +39,15 @@ GpuMesh::GpuMesh(const MeshData& data) : indexCount_(GLsizei(data.indices.size()
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, top));
+  glEnableVertexAttribArray(13);
+  glVertexAttribPointer(13, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, tint));
   glGenBuffers(1, &indices_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
                GL_STATIC_DRAW);
 
-  // Instance attributes 3-11; their pointers are set at each draw.
-  for (GLuint index = 3; index <= 11; ++index) {
+  // Instance attributes 3-12; their pointers are set at each draw.
+  for (GLuint index = 3; index <= 12; ++index) {
     glEnableVertexAttribArray(index);
     glVertexAttribDivisor(index, 1);
   }
@@ -63,6 +75,7 @@ void GpuMesh::drawInstances(GLuint instances, size_t first, size_t count) const 
   attribute(9, 3, offsetof(MeshInstance, normal0));
   attribute(10, 3, offsetof(MeshInstance, normal1));
   attribute(11, 3, offsetof(MeshInstance, normal2));
+  attribute(12, 1, offsetof(MeshInstance, waveHeight));
   glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, GLsizei(count));
   glBindVertexArray(0);
 }
@@ -85,12 +98,21 @@ GpuMesh* MeshLibrary::meshFor(const MeshRenderer& r, int level) {
     case MeshShape::Heightfield:
       if (!r.dataError().empty()) return nullptr;
       return cached("heights:" + std::to_string(r.heightColumns) + ":" + std::to_string(r.heights.size()) + ":" +
-                        std::to_string(hashBytes(r.heights)),
-                    [&] { return buildHeightfield(r.heights, r.heightColumns); });
+                        std::to_string(hashBytes(r.heights)) + ":" + std::to_string(hashBytes(r.colors)),
+                    [&] { return buildHeightfield(r.heights, r.heightColumns, r.colors); });
     case MeshShape::Triangles:
       if (!r.dataError().empty()) return nullptr;
-      return cached("triangles:" + std::to_string(hashBytes(r.vertices)) + ":" + std::to_string(hashBytes(r.indices)),
-                    [&] { return buildTriangles(r.vertices, r.indices); });
+      return cached("triangles:" + std::to_string(hashBytes(r.vertices)) + ":" + std::to_string(hashBytes(r.indices)) +
+                        ":" + std::to_string(hashBytes(r.colors)),
+                    [&] { return buildTriangles(r.vertices, r.indices, r.colors); });
+    case MeshShape::Model:
+      if (!r.dataError().empty()) return nullptr;
+      return cached("model:" + r.model.path, [&] {
+        return buildTriangles(r.model->vertices, r.model->indices, r.model->colors);
+      });
+    case MeshShape::Plane:
+      if (r.waveHeight > 0) return cached("water", [] { return buildGrid(kWaterCells); });
+      [[fallthrough]];
     default: {
       auto& slot = primitives_[size_t(r.shape)][size_t(level)];
       if (!slot) slot = std::make_unique<GpuMesh>(buildPrimitive(r.shape, level));

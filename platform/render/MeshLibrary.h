@@ -22,6 +22,8 @@ struct MeshInstance {
   glm::vec4 secondColor{1.0f};
   /// Columns of the normal matrix.
   glm::vec3 normal0{1, 0, 0}, normal1{0, 1, 0}, normal2{0, 0, 1};
+  /// Above 0 the vertices move in waves of this height (a water surface).
+  float waveHeight = 0;
 };
 
 /// One uploaded mesh; its instances come from a buffer the caller fills once per frame.
@@ -36,14 +38,16 @@ public:
   /// starting at `first`.
   void drawInstances(GLuint instances, size_t first, size_t count) const;
   bool doubleSided() const { return doubleSided_; }
-  /// Radius around the shape-space origin that holds every vertex, for culling.
-  float boundingRadius() const { return radius_; }
+  bool faceted() const { return faceted_; }
+  /// The box in shape space that holds every vertex, for culling.
+  const glm::vec3& boundsMin() const { return min_; }
+  const glm::vec3& boundsMax() const { return max_; }
 
 private:
   GLuint vao_ = 0, vertices_ = 0, indices_ = 0;
   GLsizei indexCount_ = 0;
-  bool doubleSided_ = false;
-  float radius_ = 0;
+  bool doubleSided_ = false, faceted_ = false;
+  glm::vec3 min_{0.0f}, max_{0.0f};
 };
 
 /// Meshes by what they are built from: primitives once each, capsules by dimensions, data meshes by

@@ -13,8 +13,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // finest stays low-poly.
 constexpr int kSegments[kDetailLevels] = {12, 9, 6};
 
-std::uint32_t add(MeshData& m, glm::vec3 p, glm::vec3 n, float top) {
-  m.vertices.push_back({p, n, top});
+std::uint32_t add(MeshData& m, glm::vec3 p, glm::vec3 n, float top, glm::vec3 tint = glm::vec3(1.0f)) {
+  m.vertices.push_back({p, n, top, tint});
   return std::uint32_t(m.vertices.size() - 1);
 }
 
@@ -146,7 +146,8 @@ MeshData buildPrimitive(MeshShape shape, int level) {
     case MeshShape::Plane: m = plane(); break;
     case MeshShape::Capsule: return buildCapsule(0.5f, 2.0f, level);
     case MeshShape::Heightfield:
-    case MeshShape::Triangles: break;  // built from the renderer's data
+    case MeshShape::Triangles:
+    case MeshShape::Model: break;  // built from the renderer's data
   }
   orientOutward(m);
   return m;
@@ -158,8 +159,18 @@ MeshData buildCapsule(float radius, float height, int level) {
   return m;
 }
 
-MeshData buildHeightfield(const std::vector<float>& heights, int columns) {
+namespace {
+
+glm::vec3 tintAt(const std::vector<Color>& tints, size_t i) {
+  if (i >= tints.size()) return glm::vec3(1.0f);
+  return {tints[i].r, tints[i].g, tints[i].b};
+}
+
+}  // namespace
+
+MeshData buildHeightfield(const std::vector<float>& heights, int columns, const std::vector<Color>& tints) {
   MeshData m;
+  m.faceted = true;
   if (columns < 2 || heights.size() < size_t(columns) * 2) return m;
   const int rows = int(heights.size()) / columns;
   const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
@@ -172,7 +183,8 @@ MeshData buildHeightfield(const std::vector<float>& heights, int columns) {
     for (int x = 0; x < columns; ++x) {
       const glm::vec3 n = glm::normalize(glm::vec3((h(x - 1, z) - h(x + 1, z)) / (2 * dx), 1.0f,
                                                    (h(x, z - 1) - h(x, z + 1)) / (2 * dz)));
-      add(m, {-0.5f + float(x) * dx, h(x, z), -0.5f + float(z) * dz}, n, h(x, z) > middle ? 1.0f : 0.0f);
+      add(m, {-0.5f + float(x) * dx, h(x, z), -0.5f + float(z) * dz}, n, h(x, z) > middle ? 1.0f : 0.0f,
+          tintAt(tints, size_t(z) * size_t(columns) + size_t(x)));
     }
   for (int z = 0; z + 1 < rows; ++z)
     for (int x = 0; x + 1 < columns; ++x) {
@@ -183,7 +195,8 @@ MeshData buildHeightfield(const std::vector<float>& heights, int columns) {
   return m;
 }
 
-MeshData buildTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices) {
+MeshData buildTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices,
+                        const std::vector<Color>& tints) {
   MeshData m;
   m.doubleSided = true;
   float lo = 0, hi = 0;
@@ -200,9 +213,25 @@ MeshData buildTriangles(const std::vector<glm::vec3>& vertices, const std::vecto
     normal = glm::length(normal) > 0 ? glm::normalize(normal) : glm::vec3(0, 1, 0);
     for (int k : {a, b, c}) {
       m.indices.push_back(std::uint32_t(m.vertices.size()));
-      add(m, vertices[k], normal, vertices[k].y > middle ? 1.0f : 0.0f);
+      add(m, vertices[k], normal, vertices[k].y > middle ? 1.0f : 0.0f, tintAt(tints, size_t(k)));
     }
   }
+  return m;
+}
+
+MeshData buildGrid(int cells) {
+  MeshData m;
+  cells = std::max(cells, 1);
+  const int n = cells + 1;
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x)
+      add(m, {float(x) / float(cells) - 0.5f, 0.0f, float(z) / float(cells) - 0.5f}, {0, 1, 0}, 1.0f);
+  for (int z = 0; z < cells; ++z)
+    for (int x = 0; x < cells; ++x) {
+      const std::uint32_t a = std::uint32_t(z * n + x);
+      quad(m, a, a + 1, a + 1 + std::uint32_t(n), a + std::uint32_t(n));
+    }
+  orientOutward(m);
   return m;
 }
 

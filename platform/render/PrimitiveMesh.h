@@ -11,11 +11,12 @@
 
 namespace dw {
 
-/// One vertex: `top` is 1 where the second colour applies, 0 elsewhere.
+/// One vertex: `top` is 1 where the second colour applies, 0 elsewhere; `tint` multiplies the colour.
 struct MeshVertex {
   glm::vec3 position{0.0f};
   glm::vec3 normal{0, 1, 0};
   float top = 0;
+  glm::vec3 tint{1.0f};
 };
 
 /// A mesh ready for upload.
@@ -24,6 +25,9 @@ struct MeshData {
   std::vector<std::uint32_t> indices;
   /// Drawn from both sides (data meshes, whose winding nobody promised).
   bool doubleSided = false;
+  /// Drawn one colour per triangle (its last corner's), for ground that should read low-poly while
+  /// sharing its vertices.
+  bool faceted = false;
 };
 
 /// Round shapes come in levels of detail, 0 the finest; the others are for shapes seen small.
@@ -40,9 +44,14 @@ constexpr bool hasDetailLevels(MeshShape shape) {
 MeshData buildPrimitive(MeshShape shape, int level = 0);
 /// A capsule along y with its real dimensions, since its caps must not be scaled.
 MeshData buildCapsule(float radius, float height, int level = 0);
-/// `heights` row by row, `columns` samples per row, over [-0.5, 0.5] in x/z.
-MeshData buildHeightfield(const std::vector<float>& heights, int columns);
-/// Flat-shaded triangles from data, three indices each.
-MeshData buildTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices);
+/// `heights` row by row, `columns` samples per row, over [-0.5, 0.5] in x/z; `tints` (one per
+/// height, or none) colour the samples.
+MeshData buildHeightfield(const std::vector<float>& heights, int columns, const std::vector<Color>& tints = {});
+/// Flat-shaded triangles from data, three indices each; `tints` (one per vertex, or none) colour them.
+MeshData buildTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices,
+                        const std::vector<Color>& tints = {});
+/// The square [-0.5, 0.5] in x/z at y = 0 facing +y, split into `cells` by `cells` quads so that a
+/// surface moved per vertex (waves) has vertices to move.
+MeshData buildGrid(int cells);
 
 }  // namespace dw

@@ -33,24 +33,50 @@ layout(location = 8) in vec4 iSecond;
 layout(location = 9) in vec3 iNormal0;
 layout(location = 10) in vec3 iNormal1;
 layout(location = 11) in vec3 iNormal2;
+layout(location = 12) in float iWave;
+layout(location = 13) in vec3 aTint;
 uniform mat4 uViewProj;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform bool uTwoSided;
+uniform float uTime;
 out vec4 vColor;
+// The same colour unblended: faceted meshes show each triangle in its last corner's colour.
+flat out vec4 vFacet;
 #ifdef FOG
 out vec3 vFromCamera;
 #endif
+// One travelling wave: adds its height to h and its slope to slope.
+void wave(vec2 p, vec2 direction, float length, float speed, float share, inout float h, inout vec2 slope) {
+  float k = 6.2831853 / length;
+  float phase = k * dot(p, direction) - speed * k * uTime;
+  h += share * sin(phase);
+  slope += share * k * cos(phase) * direction;
+}
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  float shine = 0.0;
+  if (iWave > 0.0) {
+    float h = 0.0;
+    vec2 slope = vec2(0.0);
+    wave(world.xz, vec2(0.6, 0.8), 11.0, 1.1, 0.5, h, slope);
+    wave(world.xz, vec2(-0.9, 0.44), 7.0, 0.8, 0.3, h, slope);
+    wave(world.xz, vec2(0.2, -0.98), 4.5, 0.6, 0.2, h, slope);
+    world.y += iWave * h;
+    // The slopes are drawn steeper than they are: gentle swells would not show in the light.
+    n = normalize(vec3(-slope.x * iWave * 8.0, 1.0, -slope.y * iWave * 8.0));
+    vec3 toEye = normalize(uCameraPosition - world.xyz);
+    shine = pow(max(dot(reflect(uLightDirection, n), toEye), 0.0), 24.0) * 0.7;
+  }
   // Two-sided meshes are flat-shaded, so the side the camera sees is the same at every corner.
   if (uTwoSided && dot(n, uCameraPosition - world.xyz) < 0.0) n = -n;
-  vec4 base = aTop > 0.5 ? iSecond : iColor;
+  vec4 base = (aTop > 0.5 ? iSecond : iColor) * vec4(aTint, 1.0);
   vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
-  vColor = vec4(base.rgb * min(light, vec3(1.25)), base.a);
+  vColor = vec4(base.rgb * min(light, vec3(1.25)) + uLightColor * shine, min(base.a + shine, 1.0));
+  vFacet = vColor;
 #ifdef FOG
   vFromCamera = world.xyz - uCameraPosition;
 #endif
@@ -59,6 +85,8 @@ void main() {
 
 const char* kMeshFragment = R"(
 in vec4 vColor;
+flat in vec4 vFacet;
+uniform bool uFaceted;
 #ifdef FOG
 in vec3 vFromCamera;
 uniform vec3 uFogColor;
@@ -67,11 +95,12 @@ uniform vec3 uFog;
 #endif
 out vec4 fragColor;
 void main() {
+  vec4 color = uFaceted ? vFacet : vColor;
 #ifdef FOG
   float f = uFog.x * clamp((length(vFromCamera) - uFog.y) * uFog.z, 0.0, 1.0);
-  fragColor = vec4(mix(vColor.rgb, uFogColor, f), vColor.a);
+  fragColor = vec4(mix(color.rgb, uFogColor, f), color.a);
 #else
-  fragColor = vColor;
+  fragColor = color;
 #endif
 })";
 
@@ -170,6 +199,9 @@ void main() {
   if (vColor.a <= 0.002) discard;
   fragColor = vColor;
 })";
+
+/// World units per side of a drawn water tile.
+constexpr float kWaterTileSize = 25.0f;
 
 glm::vec4 rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -294,37 +326,58 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     return batches.back();
   };
 
+  // Adds one drawn piece of a renderer unless it is out of view.
+  auto place = [&](const MeshRenderer& r, GpuMesh* mesh, const glm::mat4& model) {
+    // The sphere round the mesh's box as placed: tight for wide flat pieces such as ground.
+    const glm::vec3 centre(model * glm::vec4((mesh->boundsMin() + mesh->boundsMax()) * 0.5f, 1.0f));
+    const glm::vec3 half = (mesh->boundsMax() - mesh->boundsMin()) * 0.5f;
+    const glm::mat3 m(model);
+    const float radius = glm::length(glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z);
+    if (std::any_of(planes.begin(), planes.end(), [&](const glm::vec4& p) { return glm::dot(glm::vec3(p), centre) + p.w < -radius; })) {
+      ++stats_.culled;
+      return;
+    }
+    const float depth = glm::dot(depthRow, glm::vec4(centre, 1.0f));
+    if (hasDetailLevels(r.shape) && depth > radius)
+      mesh = meshes_.meshFor(r, detailLevelFor(radius * pixelsPerUnit / depth));
+    Placed placed{depth, {}};
+    MeshInstance& inst = placed.instance;
+    inst.model = model;
+    inst.color = rgba(r.color);
+    inst.secondColor = inst.color;
+    if (r.useSecondColor) inst.secondColor = glm::vec4(rgb(r.secondColor), r.color.a);  // one alpha per shape
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    inst.normal0 = normal[0];
+    inst.normal1 = normal[1];
+    inst.normal2 = normal[2];
+    if (r.shape == MeshShape::Plane) inst.waveHeight = std::max(r.waveHeight, 0.0f);
+    Batch& batch = batchFor(r.color.a < 0.999f ? transparent_ : opaque_, mesh);
+    // Where the batch's surely-nearest part ends, so ground and sea, large around their centre, go last.
+    batch.reach = batch.placed.empty() ? depth + radius : std::min(batch.reach, depth + radius);
+    batch.placed.push_back(placed);
+    ++stats_.meshInstances;
+  };
+
   for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
     if (!r->enabled() || r->color.a <= 0.001f) continue;
     GpuMesh* mesh = meshes_.meshFor(*r);
     if (!mesh) continue;
     const glm::mat4 model = r->worldMatrix();
-    const glm::vec3 centre(model[3]);
-    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                  glm::length(glm::vec3(model[2]))});
-    const float radius = mesh->boundingRadius() * scale;
-    if (std::any_of(planes.begin(), planes.end(), [&](const glm::vec4& p) { return glm::dot(glm::vec3(p), centre) + p.w < -radius; })) {
-      ++stats_.culled;
-      continue;
-    }
-    const float depth = glm::dot(depthRow, glm::vec4(centre, 1.0f));
-    if (hasDetailLevels(r->shape) && depth > radius)
-      mesh = meshes_.meshFor(*r, detailLevelFor(radius * pixelsPerUnit / depth));
-    Placed placed{depth, {}};
-    MeshInstance& inst = placed.instance;
-    inst.model = model;
-    inst.color = rgba(r->color);
-    inst.secondColor = inst.color;
-    if (r->useSecondColor) inst.secondColor = glm::vec4(rgb(r->secondColor), r->color.a);  // one alpha per shape
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    inst.normal0 = normal[0];
-    inst.normal1 = normal[1];
-    inst.normal2 = normal[2];
-    Batch& batch = batchFor(r->color.a < 0.999f ? transparent_ : opaque_, mesh);
-    // Where the batch's surely-nearest part ends, so ground and sea, large around their centre, go last.
-    batch.reach = batch.placed.empty() ? depth + radius : std::min(batch.reach, depth + radius);
-    batch.placed.push_back(placed);
-    ++stats_.meshInstances;
+    const bool water = r->shape == MeshShape::Plane && r->waveHeight > 0;
+    // A water surface is drawn as tiles of one fine grid, each culled on its own, so only the water in
+    // view pays for its waves.
+    const int tilesX = water ? std::clamp(int(std::ceil(glm::length(glm::vec3(model[0])) / kWaterTileSize)), 1, 64) : 1;
+    const int tilesZ = water ? std::clamp(int(std::ceil(glm::length(glm::vec3(model[2])) / kWaterTileSize)), 1, 64) : 1;
+    for (int tz = 0; tz < tilesZ; ++tz)
+      for (int tx = 0; tx < tilesX; ++tx) {
+        glm::mat4 piece = model;
+        if (water)
+          piece = model * glm::mat4(glm::vec4(1.0f / float(tilesX), 0, 0, 0), glm::vec4(0, 1, 0, 0),
+                                    glm::vec4(0, 0, 1.0f / float(tilesZ), 0),
+                                    glm::vec4((float(tx) + 0.5f) / float(tilesX) - 0.5f, 0,
+                                              (float(tz) + 0.5f) / float(tilesZ) - 0.5f, 1));
+        place(*r, mesh, piece);
+      }
 
     if (blobShadows && r->castShadows && r->shape != MeshShape::Plane && r->shape != MeshShape::Heightfield &&
         r->shape != MeshShape::Triangles) {
@@ -359,6 +412,8 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   meshProgram.set("uLightColor", lightColor);
   meshProgram.set("uAmbient", rgb(settings.ambientColor) * settings.ambientIntensity * 0.5f);
   meshProgram.set("uCameraPosition", cameraPosition);
+  // Wrapped so the waves keep their float precision in a long session.
+  meshProgram.set("uTime", float(std::fmod(engine.time().time(), 3600.0)));
   if (settings.fog) {
     meshProgram.set("uFogColor", rgb(settings.fogColor));
     meshProgram.set("uFog", glm::vec3(1.0f, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f)));
@@ -376,6 +431,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       if (b.mesh->doubleSided()) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
       meshProgram.set("uTwoSided", b.mesh->doubleSided() ? 1 : 0);
+      meshProgram.set("uFaceted", b.mesh->faceted() ? 1 : 0);
       b.mesh->drawInstances(meshInstances_, b.first, b.placed.size());
       ++stats_.drawCalls;
     }

@@ -32,12 +32,12 @@ struct Changed {
   glm::ivec2 size() const { return count ? max - min + 1 : glm::ivec2(0); }
 };
 
-Changed changedPixels(const Png& a, const Png& b, glm::ivec2 from, glm::ivec2 to) {
+Changed changedPixels(const Png& a, const Png& b, glm::ivec2 from, glm::ivec2 to, int threshold = 30) {
   Changed c;
   for (int y = std::max(0, from.y); y < std::min(a.height, to.y); ++y)
     for (int x = std::max(0, from.x); x < std::min(a.width, to.x); ++x) {
       const glm::ivec3 d = glm::abs(a.at(x, y) - b.at(x, y));
-      if (d.r + d.g + d.b < 30) continue;
+      if (d.r + d.g + d.b < threshold) continue;
       ++c.count;
       c.min = glm::min(c.min, glm::ivec2(x, y));
       c.max = glm::max(c.max, glm::ivec2(x, y));
@@ -152,6 +152,19 @@ TEST_F(IslandLookTest, ADrownedCharacterHidesWithEverythingItCarries) {
   }
   steps(200);
   EXPECT_TRUE(object("Player/Tools/Axe").activeInHierarchy()) << "the axe is back after the respawn";
+}
+
+TEST_F(IslandLookTest, TheSeaMovesWhileTheBeachStaysStill) {
+  load(R"({"x": 27, "y": -0.4, "z": 125})");  // at the water's edge: the sea fills the bottom of the frame
+  const glm::ivec2 sea = onScreen({22, -0.7f, 129.5f}), beach = onScreen({33, -0.4f, 121});
+  ASSERT_GT(sea.y, beach.y + 60);
+  const Png before = frame("driftwood-sea-before.png");
+  steps(30);
+  const Png after = frame("driftwood-sea-after.png");
+  // Waves change the light on the water a little everywhere.
+  EXPECT_GT(changedPixels(before, after, sea - 40, sea + 40, 6).count, 400) << "the waves stand still";
+  // The camera has settled, so the sand in the same frames keeps (nearly all of) its light.
+  EXPECT_LT(changedPixels(before, after, beach - 30, beach + 30, 6).count, 180) << "the view itself moved";
 }
 
 }  // namespace

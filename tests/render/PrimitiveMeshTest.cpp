@@ -72,5 +72,33 @@ TEST(PrimitiveMeshTest, AHeightfieldFollowsItsHeightsAndFacesUp) {
   }
 }
 
+TEST(PrimitiveMeshTest, PointColoursTintTheVerticesTheyBelongTo) {
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  const MeshData field = buildHeightfield({0, 0, 1, 1}, 2, {red, red, blue, blue});
+  for (const MeshVertex& v : field.vertices)
+    EXPECT_EQ(v.tint, v.position.y > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0)) << v.position.z;
+  // Triangles are flat-shaded, so each corner is its own vertex, carrying its data vertex's colour.
+  const MeshData triangles = buildTriangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 2, 1, 0}, {red, red, blue});
+  ASSERT_EQ(triangles.vertices.size(), 6u);
+  for (const MeshVertex& v : triangles.vertices)
+    EXPECT_EQ(v.tint, v.position.y > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0));
+  for (const MeshVertex& v : buildHeightfield({0, 0, 1, 1}, 2).vertices) EXPECT_EQ(v.tint, glm::vec3(1)) << "no colours";
+}
+
+TEST(PrimitiveMeshTest, AWaterGridCoversTheUnitSquareInFineUpFacingCells) {
+  const MeshData grid = buildGrid(4);
+  ASSERT_EQ(grid.vertices.size(), 25u);
+  EXPECT_EQ(grid.indices.size(), 4u * 4u * 6u);
+  glm::vec3 lo(1), hi(-1);
+  for (const MeshVertex& v : grid.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+  EXPECT_EQ(lo, glm::vec3(-0.5f, 0, -0.5f));
+  EXPECT_EQ(hi, glm::vec3(0.5f, 0, 0.5f));
+  for (size_t i = 0; i < grid.indices.size(); i += 3) {
+    const glm::vec3 a = grid.vertices[grid.indices[i]].position, b = grid.vertices[grid.indices[i + 1]].position,
+                    c = grid.vertices[grid.indices[i + 2]].position;
+    EXPECT_GT(glm::cross(b - a, c - a).y, 0);
+  }
+}
+
 }  // namespace
 }  // namespace dw

@@ -4,6 +4,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "support/Expect.h"
 #include "support/HeadlessWorld.h"
+#include "support/ScratchResources.h"
 
 namespace dw {
 namespace {
@@ -90,13 +91,41 @@ TEST(MeshRendererData, BadDataIsReportedWithTheObjectAndDrawsNothing) {
     {"name": "Ground", "position": {"x": 3, "y": 0, "z": 0}, "components": [
       {"component": "MeshRenderer", "shape": "Heightfield", "heightColumns": 3, "heights": [0, 1, 2, 3]}]},
     {"name": "Rock", "components": [
-      {"component": "MeshRenderer", "shape": "Triangles", "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 5]}]}
+      {"component": "MeshRenderer", "shape": "Triangles", "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 5]}]},
+    {"name": "Dune", "components": [
+      {"component": "MeshRenderer", "shape": "Heightfield", "heightColumns": 2, "heights": [0, 1, 2, 3],
+       "colors": ["#ffffff", "#000000"]}]},
+    {"name": "Shell", "components": [
+      {"component": "MeshRenderer", "shape": "Triangles", "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 2],
+       "colors": ["#ffffff"]}]}
   ]})"));
   EXPECT_TRUE(world.log().contains("MeshRenderer on 'Ground': a heightfield needs whole rows of 3 heights"));
   EXPECT_TRUE(world.log().contains("MeshRenderer on 'Rock': index 2 is 5, outside the 3 vertices"));
+  EXPECT_TRUE(world.log().contains("MeshRenderer on 'Dune': a heightfield's colors need one colour per height: 2 colours for 4"));
+  EXPECT_TRUE(world.log().contains("MeshRenderer on 'Shell': a triangle mesh's colors need one colour per vertex: 1 colours for 3"));
   const Bounds b = world.engine().find("Ground")->getComponent<MeshRenderer>()->bounds();
   expectNear(b.min, {3, 0, 0}, "min");
   expectNear(b.max, {3, 0, 0}, "max");
+}
+
+TEST(MeshRendererData, AModelShapeDrawsItsAssetsTrianglesAndReportsBadOnes) {
+  ScratchResources resources("dw-models", "Models");
+  resources.write("Models/Wedge.json", R"({"vertices": [[0,0,0],[1,0,0],[0,2,0],[9,9,9]], "indices": [0, 1, 2],
+    "colors": ["#ff0000", "#00ff00", "#0000ff", "#ffffff"]})");
+  resources.write("Models/Torn.json", R"({"vertices": [[0,0,0]], "indices": [0, 1, 2]})");
+  HeadlessWorld world;
+  ASSERT_TRUE(world.loadScene(R"({"objects": [
+    {"name": "Wedge", "position": {"x": 1, "y": 0, "z": 0}, "components": [
+      {"component": "MeshRenderer", "shape": "Model", "model": "Models/Wedge", "size": {"x": 2, "y": 1, "z": 1}}]},
+    {"name": "Torn", "components": [{"component": "MeshRenderer", "shape": "Model", "model": "Models/Torn"}]},
+    {"name": "Empty", "components": [{"component": "MeshRenderer", "shape": "Model"}]}
+  ]})"));
+  // Only the vertices a triangle uses count, scaled by the size.
+  const Bounds b = world.engine().find("Wedge")->getComponent<MeshRenderer>()->bounds();
+  expectNear(b.min, {1, 0, 0}, "min");
+  expectNear(b.max, {3, 2, 0}, "max");
+  EXPECT_TRUE(world.log().contains("MeshRenderer on 'Torn': model 'Models/Torn': index 1 is 1, outside the 1 vertices"));
+  EXPECT_TRUE(world.log().contains("MeshRenderer on 'Empty': a model shape needs a model"));
 }
 
 class BlendShapes : public ::testing::Test {
