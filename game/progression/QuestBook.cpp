@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cstdint>
 
 #include "platform/log/Log.h"
@@ -14,11 +15,20 @@ namespace {
 // Distinct substituted texts grow with every counter value seen; past this many they start over.
 constexpr size_t kMaxKeptTexts = 8192;
 
-/// Whether substituting `key` can ever change a text made from `formula`: it occurs in the formula, or
-/// it contains a character of a decimal number, so substituted digits may complete it.
+/// Whether substituting `key` can ever change a text made from `formula`. Substituted numbers are
+/// made of "-" and digits, so a name can appear in the text only if it occurs in the formula, or if it
+/// contains such characters and each of its stretches without them occurs in the formula.
 bool canChange(const std::string& key, const std::string& formula) {
-  return !key.empty() &&
-         (formula.find(key) != std::string::npos || key.find_first_of("-0123456789") != std::string::npos);
+  if (key.empty()) return false;
+  if (formula.find(key) != std::string::npos) return true;
+  constexpr const char* kNumberChars = "-0123456789";
+  if (key.find_first_of(kNumberChars) == std::string::npos) return false;
+  for (size_t begin = key.find_first_not_of(kNumberChars); begin != std::string::npos;) {
+    const size_t end = std::min(key.find_first_of(kNumberChars, begin), key.size());
+    if (formula.find(std::string_view(key).substr(begin, end - begin)) == std::string::npos) return false;
+    begin = key.find_first_not_of(kNumberChars, end);
+  }
+  return true;
 }
 
 /// `text` as a JSON string.
@@ -148,6 +158,12 @@ void QuestBook::loadRecords() {
 
 void QuestBook::append(QuestDataContainer record) {
   const size_t index = records_->list.size();
+  StoredForm form;
+  form.head = "{\"key\":";
+  appendJsonString(form.head, record.key);
+  form.head += ",\"intValue\":";
+  form.tail = ",\"questId\":" + std::to_string(record.questId) + "}";
+  storedForms_.push_back(std::move(form));
   firstByKey_.try_emplace(record.key, index);
   if (record.questId != -1) ownByKey_[record.key].try_emplace(record.questId, index);
   records_->list.push_back(std::move(record));
@@ -173,21 +189,17 @@ void QuestBook::add(const std::string& key, int value, int questId) {
 }
 
 void QuestBook::save() {
-  std::string text = "{\"list\":[";
-  bool first = true;
-  for (const QuestDataContainer& record : records().list) {
-    if (!first) text += ',';
-    first = false;
-    text += "{\"key\":";
-    appendJsonString(text, record.key);
-    text += ",\"intValue\":";
-    text += std::to_string(record.intValue);
-    text += ",\"questId\":";
-    text += std::to_string(record.questId);
-    text += '}';
+  const std::vector<QuestDataContainer>& list = records().list;
+  storedText_.assign("{\"list\":[");
+  char digits[16];
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) storedText_ += ',';
+    storedText_ += storedForms_[i].head;
+    storedText_.append(digits, std::to_chars(digits, digits + sizeof digits, list[i].intValue).ptr);
+    storedText_ += storedForms_[i].tail;
   }
-  text += "]}";
-  engine_.store().setString(kStoreKey, text);
+  storedText_ += "]}";
+  engine_.store().setString(kStoreKey, storedText_);
 }
 
 const QuestFormulaResult& QuestBook::resultOfText(const std::string& text) {
@@ -204,28 +216,38 @@ int QuestBook::result(const std::string& formula, int questId) {
     if (!fresh.parseError.empty()) logInfo(fresh.parseError);
     return fresh.value;
   }
-  Plan& plan = plans_[questId][formula];
-  bool changed = !plan.made;
-  for (; plan.scanned < list.size(); ++plan.scanned) {
-    const QuestDataContainer& record = list[plan.scanned];
-    if (QuestFormula::visible(record, questId) && canChange(record.key, formula)) {
-      plan.relevant.push_back(plan.scanned);
-      plan.values.push_back(record.intValue);
-      changed = true;
-    }
+  std::vector<Plan>& plans = plans_[questId];
+  auto planIt = std::find_if(plans.begin(), plans.end(), [&](const Plan& p) { return p.formula == formula; });
+  if (planIt == plans.end()) {
+    plans.push_back({});
+    planIt = plans.end() - 1;
+    planIt->formula = formula;
   }
-  for (size_t k = 0; !changed && k < plan.relevant.size(); ++k)
-    changed = list[plan.relevant[k]].intValue != plan.values[k];
-  if (changed) {
-    std::string text = formula;
+  Plan& plan = *planIt;
+  bool rebuild = !plan.made;
+  for (size_t k = 0; !rebuild && k < plan.relevant.size(); ++k)
+    rebuild = plan.found[k] && list[plan.relevant[k]].intValue != plan.values[k];
+  if (rebuild) {
+    plan.text = formula;
     for (size_t k = 0; k < plan.relevant.size(); ++k) {
       const QuestDataContainer& record = list[plan.relevant[k]];
       plan.values[k] = record.intValue;
-      QuestFormula::replaceAll(text, record.key, record.intValue);
+      plan.found[k] = QuestFormula::replaceAll(plan.text, record.key, record.intValue);
     }
-    plan.last = resultOfText(text);
-    plan.made = true;
   }
+  bool textChanged = rebuild;
+  // Records created since come after all others, so they apply to the text as it stands.
+  for (; plan.scanned < list.size(); ++plan.scanned) {
+    const QuestDataContainer& record = list[plan.scanned];
+    if (!QuestFormula::visible(record, questId) || !canChange(record.key, formula)) continue;
+    const bool found = QuestFormula::replaceAll(plan.text, record.key, record.intValue);
+    plan.relevant.push_back(plan.scanned);
+    plan.values.push_back(record.intValue);
+    plan.found.push_back(found);
+    textChanged = textChanged || found;
+  }
+  if (textChanged) plan.last = resultOfText(plan.text);
+  plan.made = true;
   if (!plan.last.parseError.empty()) logInfo(plan.last.parseError);
   return plan.last.value;
 }

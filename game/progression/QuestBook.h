@@ -16,12 +16,14 @@ namespace dw {
 
 /// Quest definitions and counters of one engine, each loaded on first use.
 ///
-/// Formula results are kept so that a state query does not substitute and parse again: per formula and
-/// quest, the records that can change its text (those whose name occurs in the formula, and those
-/// whose name a substituted number could complete) with their values at the last result, and per
-/// substituted text its result. A query whose records kept their values returns the last result; any
-/// other builds the text from those records alone, which gives the same text as substituting every
-/// record the quest sees.
+/// Formula results are kept so that a state query does not substitute and parse again. Per formula and
+/// quest a plan lists the records that can change its text (those whose name occurs in the formula, and
+/// those whose name substituted digits could complete), which of them were found in the text at their
+/// turn last time, and their values then. Whether a record is found depends only on the records before
+/// it, so while every found record keeps its value the text is the same and so is the result; records
+/// not found may change freely. Otherwise the text is built again from the plan's records alone, which
+/// gives the text that substituting every record the quest sees gives, and its result is looked up by
+/// that text before it is parsed.
 class QuestBook : public EngineService {
 public:
   static constexpr const char* kStoreKey = "QuestDatas";
@@ -52,11 +54,20 @@ public:
 private:
   /// What the last result of one formula for one quest was made from.
   struct Plan {
+    std::string formula;
     size_t scanned = 0;            // records looked at so far
     std::vector<size_t> relevant;  // indices of the records that can change the text, in record order
-    std::vector<int> values;       // their values at the last result
+    std::vector<int> values;       // their values when the text was built
+    std::vector<char> found;       // whether each was found in the text at its turn
+    std::string text;              // the substituted text
     bool made = false;
     QuestFormulaResult last;
+  };
+
+  /// One record as stored, around its value.
+  struct StoredForm {
+    std::string head;  // {"key":...,"intValue":
+    std::string tail;  // ,"questId":...}
   };
 
   void loadRecords();
@@ -70,7 +81,9 @@ private:
   std::unordered_map<std::string, size_t> firstByKey_;
   std::unordered_map<std::string, std::unordered_map<int, size_t>> ownByKey_;  // key -> quest -> record
   bool caching_ = true;
-  std::unordered_map<int, std::unordered_map<std::string, Plan>> plans_;  // quest -> formula -> plan
+  std::vector<StoredForm> storedForms_;  // by record
+  std::string storedText_;               // reused by every save
+  std::unordered_map<int, std::vector<Plan>> plans_;  // by quest; quests have one formula, rarely more
   std::unordered_map<std::string, QuestFormulaResult> results_;            // substituted text -> result
 };
 

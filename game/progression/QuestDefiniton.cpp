@@ -6,6 +6,13 @@
 
 namespace dw {
 
+std::string QuestDefiniton::claimedKey() const {
+  std::string key;
+  key.reserve(32);  // one allocation: it is built on every state query
+  key.append("Quest_").append(std::to_string(id)).append("_Claimed");
+  return key;
+}
+
 int QuestDefiniton::progress() const { return Quests::GetIntResult(formula, id); }
 
 bool QuestDefiniton::isClaimed() const { return Engine::current()->store().getInt(claimedKey(), 0) == 1; }

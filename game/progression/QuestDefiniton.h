@@ -46,7 +46,7 @@ struct QuestDefiniton {
   void unlockObjects() const;
 
   /// The store key of the claim flag.
-  std::string claimedKey() const { return "Quest_" + std::to_string(id) + "_Claimed"; }
+  std::string claimedKey() const;
 
   static void reflect(TypeBuilder& t) {
     t.field("id", &QuestDefiniton::id)

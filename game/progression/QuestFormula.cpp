@@ -7,15 +7,16 @@
 
 namespace dw::QuestFormula {
 
-void replaceAll(std::string& text, const std::string& key, int value) {
-  if (key.empty()) return;  // an empty name occurs nowhere
+bool replaceAll(std::string& text, const std::string& key, int value) {
+  if (key.empty()) return false;  // an empty name occurs nowhere
   size_t at = text.find(key);
-  if (at == std::string::npos) return;
+  if (at == std::string::npos) return false;
   const std::string digits = std::to_string(value);
   do {
     text.replace(at, key.size(), digits);
     at = text.find(key, at + digits.size());
   } while (at != std::string::npos);
+  return true;
 }
 
 std::string substitute(const std::string& formula, const std::vector<QuestDataContainer>& records, int questId) {

@@ -22,8 +22,9 @@ namespace QuestFormula {
 inline bool visible(const QuestDataContainer& record, int questId) {
   return record.questId == -1 || record.questId == questId;
 }
-/// Replaces, left to right, every occurrence of `key` in `text` by `value` in decimal.
-void replaceAll(std::string& text, const std::string& key, int value);
+/// Replaces, left to right, every occurrence of `key` in `text` by `value` in decimal; returns whether
+/// there was one.
+bool replaceAll(std::string& text, const std::string& key, int value);
 /// The formula with every record the quest sees substituted, in record order.
 std::string substitute(const std::string& formula, const std::vector<QuestDataContainer>& records, int questId);
 /// Truncation toward zero; infinities -2147483648, not-a-number 0, finite values clamped to int.
