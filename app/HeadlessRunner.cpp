@@ -17,12 +17,14 @@
 #include "platform/store/Store.h"
 #include "platform/system/LaunchOptions.h"
 #include "platform/system/SystemClock.h"
+#include "platform/vendors/VendorServices.h"
 
 namespace dw {
 
 namespace {
 
 constexpr int kBadInput = 2;
+constexpr int kInternalError = 1;
 
 int badInput(const std::string& message) {
   std::cerr << "driftwood run: " << message << "\n";
@@ -88,11 +90,14 @@ int runHeadless(const RunOptions& o) {
   if (!logFile.ok()) return badInput("cannot write the log file '" + o.logFile + "'");
 
   InputScript script;
-  if (!o.inputFile.empty()) {
+  if (!InputScript::loadLogged(o.inputFile, script)) return kBadInput;
+
+  // Read here first, so that a missing or malformed file stops the run as a bad input script does.
+  if (!o.vendorsFile.empty()) {
     try {
-      script = InputScript::load(o.inputFile);
+      readJsonFile(o.vendorsFile);
     } catch (const LoadError& e) {
-      logError(e.what());
+      logError(std::string("--vendors: ") + e.what());
       return kBadInput;
     }
   }
@@ -109,6 +114,8 @@ int runHeadless(const RunOptions& o) {
   launch.vendorsFile = o.vendorsFile;
   launch.journalFile = o.journalFile;
   const RunClock& runClock = engine.service<RunClock>();
+  // A given vendors file is applied now, so that its bad members are reported at the start of the run.
+  if (!o.vendorsFile.empty()) engine.service<VendorServices>();
   InputPlayer& input = engine.service<InputPlayer>();
   input.play(std::move(script));
 
@@ -137,6 +144,12 @@ int runHeadless(const RunOptions& o) {
     return badInput("cannot write '" + o.dumpStoreFile + "'");
   if (!o.dumpSceneFile.empty() && !writeJson(o.dumpSceneFile, dumpScene(engine)))
     return badInput("cannot write '" + o.dumpSceneFile + "'");
+  // Play went on with the values that failed to commit; a last try, then the run says what was lost.
+  if (store->unsavedCount() > 0 && !store->retryUnsaved()) {
+    logError("Run ended with " + std::to_string(store->unsavedCount()) + " values not saved to " + savePath + ": " +
+             store->unsavedReason());
+    return kInternalError;
+  }
   return 0;
 }
 

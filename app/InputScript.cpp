@@ -1,9 +1,14 @@
 #include "app/InputScript.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/LoadContext.h"
+#include "platform/log/Log.h"
 #include "platform/system/SystemClock.h"
 
 namespace dw {
@@ -70,9 +75,25 @@ void readCall(const Json& j, InputAction& a, const LineReader& r) {
     a.objectArg = v.get<std::string>();
     return;
   }
+  // Numbers must fit the operation's kind as they are: a conversion would wrap or overflow.
+  const auto doesNotFit = [&] {
+    r.fail("the argument " + v.dump() + " of '" + a.component + "." + a.operation + "' does not fit its kind " +
+           argKindName(op->arg));
+  };
   if (v.is_boolean()) a.arg = v.get<bool>();
-  else if (v.is_number_integer()) a.arg = v.get<int>();
-  else if (v.is_number()) a.arg = v.get<float>();
+  else if (v.is_number_integer()) {
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())
+                               : v.get<int64_t>() < std::numeric_limits<int>::min() ||
+                                     v.get<int64_t>() > std::numeric_limits<int>::max())
+      doesNotFit();
+    a.arg = v.get<int>();
+  } else if (v.is_number()) {
+    const double number = v.get<double>();
+    if (op->arg == ArgKind::Int ? !(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+                                : std::abs(number) > std::numeric_limits<float>::max())
+      doesNotFit();
+    a.arg = float(number);
+  }
   else if (v.is_string()) a.arg = v.get<std::string>();
   else r.fail("cannot pass " + std::string(jsonTypeName(v)) + " to an operation");
   if (!coerceArg(a.arg, op->arg))
@@ -140,13 +161,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     const LineReader r(file, number);
-    Json j;
-    try {
-      j = Json::parse(line);
-    } catch (const nlohmann::json::parse_error& e) {
-      r.fail(std::string("malformed JSON: ") + e.what());
-    }
-    InputAction a = readLine(j, r);
+    InputAction a = readLine(parseJsonText(line, file + ":" + std::to_string(number)), r);
     a.line = number;
     if (!script.actions.empty() && a.at < script.actions.back().at)
       r.fail("\"at\" goes back in time (" + Json(a.at).dump() + " after " + Json(script.actions.back().at).dump() + ")");
@@ -161,6 +176,17 @@ InputScript InputScript::load(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return parse(text.str(), path);
+}
+
+bool InputScript::loadLogged(const std::string& path, InputScript& out) {
+  if (path.empty()) return true;
+  try {
+    out = load(path);
+    return true;
+  } catch (const LoadError& e) {
+    logError(e.what());
+    return false;
+  }
 }
 
 }  // namespace dw

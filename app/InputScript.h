@@ -37,6 +37,9 @@ struct InputScript {
   /// Reads a script file; a LoadError names the file and line.
   static InputScript load(const std::string& path);
   static InputScript parse(const std::string& text, const std::string& file);
+  /// For the commands: reads `path` into `out` unless it is empty; false, with the error logged,
+  /// when the script cannot be read.
+  static bool loadLogged(const std::string& path, InputScript& out);
   /// "file:line".
   std::string where(const InputAction& action) const { return file + ":" + std::to_string(action.line); }
 };

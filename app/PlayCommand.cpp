@@ -8,6 +8,8 @@
 
 #include "app/Commands.h"
 #include "app/HeadlessRunner.h"
+#include "app/InputPlayer.h"
+#include "app/InputScript.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -26,6 +28,7 @@ struct PlayOptions {
   bool offscreen = false;
   std::string screenshot;
   long frames = -1;
+  std::string inputFile;
 };
 
 constexpr double kFixedFrameTime = 1.0 / 55.0;
@@ -34,6 +37,9 @@ int play(const PlayOptions& o) {
   // Mesa reallocates a large buffer every frame; keep it from going back to the system each time.
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
+
+  InputScript script;
+  if (!InputScript::loadLogged(o.inputFile, script)) return 2;
 
   const std::string savePath = o.savePath.empty() ? defaultSavePath() : o.savePath;
   std::unique_ptr<Store> store = openStore(savePath);
@@ -60,6 +66,8 @@ int play(const PlayOptions& o) {
     return 1;
   }
 
+  InputPlayer& input = engine.service<InputPlayer>();
+  input.play(std::move(script));
   const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
   if (!SceneLoader::loadFile(engine, scene)) return 2;
   logInfo("Playing " + scene);
@@ -72,9 +80,13 @@ int play(const PlayOptions& o) {
   const long frames = o.frames < 0 ? 1 : std::max(1L, o.frames);
   for (long i = 0; i < frames; ++i) {
     if (i == frames - 1 && !o.screenshot.empty()) player->requestScreenshot(o.screenshot);
-    if (!player->step(kFixedFrameTime)) break;
+    if (!player->step(kFixedFrameTime) || input.failed()) break;
   }
   engine.notifyQuit();
+  if (input.failed()) {
+    logError(input.error());
+    return 2;
+  }
   if (engine.sceneLoadFailed()) return 2;
   return o.screenshot.empty() || player->lastScreenshotSaved() ? 0 : 1;
 }
@@ -91,6 +103,7 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--screenshot", options->screenshot, "Write the last frame here (PNG) and exit");
   cmd->add_option("--frames", options->frames, "Frames to play at a fixed 1/55 s before exiting")
       ->check(CLI::PositiveNumber);
+  cmd->add_option("--input", options->inputFile, "Timed input script (JSON lines), as for `run`");
   cmd->callback([options, &exitCode] { exitCode = play(*options); });
 }
 

@@ -25,9 +25,9 @@ struct SaveOptions {
 
 std::string savePathOf(const SaveOptions& o) { return o.savePath.empty() ? defaultSavePath() : o.savePath; }
 
-/// Opens the save file. Reading commands pass `create = false` so that looking does not leave an empty
-/// file behind; they get null, with nothing printed, when there is no file.
-std::unique_ptr<Store> open(const SaveOptions& o, bool create, int& exitCode) {
+/// Opens the save file for a command that writes. `create = false` leaves no file behind where there was
+/// none (null, nothing printed); an unusable file is moved aside and a fresh one starts, as in play.
+std::unique_ptr<Store> openForWriting(const SaveOptions& o, bool create, int& exitCode) {
   const std::string path = savePathOf(o);
   if (!create && path != ":memory:" && !std::filesystem::exists(path)) return nullptr;
   std::unique_ptr<Store> store = openStore(path);
@@ -36,6 +36,27 @@ std::unique_ptr<Store> open(const SaveOptions& o, bool create, int& exitCode) {
     exitCode = kBadInput;
   }
   return store;
+}
+
+/// Opens the save file for a command that only looks: the file is never changed. Null with nothing
+/// printed when there is no file; null with `exitCode` set when it is damaged (the log line says how).
+std::unique_ptr<Store> openForReading(const SaveOptions& o, int& exitCode) {
+  const std::string path = savePathOf(o);
+  if (path != ":memory:" && !std::filesystem::exists(path)) return nullptr;
+  std::unique_ptr<Store> store = openStoreReadOnly(path);
+  if (!store) {
+    std::cerr << "driftwood save: cannot read the save file '" << path
+              << "'; it was left as it is (any command that writes moves a damaged save aside)\n";
+    exitCode = kBadInput;
+  }
+  return store;
+}
+
+/// 0, or 1 with a line on stderr when the last write could not be committed.
+int saved(const Store& store, const SaveOptions& o) {
+  if (store.unsavedCount() == 0) return 0;
+  std::cerr << "driftwood save: cannot write to '" << savePathOf(o) << "': " << store.unsavedReason() << "\n";
+  return 1;
 }
 
 /// One value per line, so tabs, newlines and backslashes in keys and strings are escaped.
@@ -55,7 +76,7 @@ std::string escaped(const std::string& text) {
 
 int show(const SaveOptions& o) {
   int exitCode = 0;
-  auto store = open(o, false, exitCode);
+  auto store = openForReading(o, exitCode);
   if (!store) return exitCode;
   for (const std::string& key : store->keys())
     if (auto value = store->get(key))
@@ -65,7 +86,7 @@ int show(const SaveOptions& o) {
 
 int get(const SaveOptions& o) {
   int exitCode = 0;
-  auto store = open(o, false, exitCode);
+  auto store = openForReading(o, exitCode);
   if (exitCode) return exitCode;
   const auto value = store ? store->get(o.key) : std::nullopt;
   if (!value) {
@@ -78,18 +99,21 @@ int get(const SaveOptions& o) {
 
 int set(const SaveOptions& o) {
   int exitCode = 0;
-  auto store = open(o, true, exitCode);
+  auto store = openForWriting(o, true, exitCode);
   if (!store) return exitCode;
   const StoreValue value = o.intValue      ? StoreValue(*o.intValue)
                            : o.floatValue ? StoreValue(*o.floatValue)
                                           : StoreValue(*o.stringValue);
-  return store->set(o.key, value) ? 0 : 1;
+  store->set(o.key, value);
+  return saved(*store, o);
 }
 
 int remove(const SaveOptions& o) {
   int exitCode = 0;
-  if (auto store = open(o, false, exitCode)) store->deleteKey(o.key);
-  return exitCode;
+  auto store = openForWriting(o, false, exitCode);
+  if (!store) return exitCode;
+  store->deleteKey(o.key);
+  return saved(*store, o);
 }
 
 int reset(const SaveOptions& o) {
@@ -104,8 +128,12 @@ int reset(const SaveOptions& o) {
     }
   }
   int exitCode = 0;
-  if (auto store = open(o, false, exitCode)) store->deleteAll();
+  auto store = openForWriting(o, false, exitCode);
   if (exitCode) return exitCode;
+  if (store) {
+    store->deleteAll();
+    if (const int failed = saved(*store, o)) return failed;
+  }
   std::cout << "Deleted every saved value in " << path << ".\n";
   return 0;
 }

@@ -1,4 +1,5 @@
-// Latency of the SQLite store: a committed setInt and a getInt, one call at a time as the game makes them.
+// Latency of the SQLite store: a committed setInt and a getInt, one call at a time as the game makes them,
+// and opening a save at start-up (its integrity check and write probe included).
 // Each call is timed on its own so that the median and the tail (checkpoints) show, not just the mean.
 
 #include "platform/store/Store.h"
@@ -94,6 +95,22 @@ void BM_SqliteGetInt(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_SqliteGetInt)->MinTime(1.0);
+
+/// Opening a save of `range(0)` values of about 40 bytes each, as the game does at start-up.
+void BM_SqliteOpen(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "dw-bench-open-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return state.SkipWithError("cannot make a folder in the temp dir");
+  const std::string path = pattern + "/save.db";
+  {
+    auto store = dw::openSqliteStore(path);
+    for (int i = 0; i < state.range(0); ++i)
+      store->setString("InventoryItem_" + std::to_string(i) + "_Player", std::string(24, 'v'));
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(dw::openSqliteStore(path));
+  std::error_code ignored;
+  std::filesystem::remove_all(pattern, ignored);
+}
+BENCHMARK(BM_SqliteOpen)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 // Switches the scenery and lighting between the island and the underground areas.
 
+#include "platform/core/Codec.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -35,5 +36,7 @@ private:
   Ref<GameObject> torch;
   Ref<Light> directionalLight;
 };
+
+DW_ENUM_NAMES(BiomeManager::BiomeType, "Island", "Mineshaft", "SecondDungeon")
 
 }  // namespace dw

@@ -7,6 +7,7 @@
 #include "game/world/Player.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tweens.h"
@@ -23,7 +24,15 @@ void CollectibleScript::init(Player* _owner, InventorySystem* _source, int _item
   source = _source;
   itemValue = _itemValue;
   index = _index;
+  // The pickup wears its stack's icon, so wood and stone look different in flight.
+  if (const InventoryItem* item = sourceItem())
+    if (auto* icon = gameObject().getComponentInChildren<SpriteRenderer>()) icon->spritePath = item->itemSprite.path;
   startRoutine(flight());
+}
+
+const InventoryItem* CollectibleScript::sourceItem() const {
+  if (!source || index < 0 || size_t(index) >= source->containers.size()) return nullptr;
+  return source->containers[size_t(index)].item.get();
 }
 
 Routine CollectibleScript::flight() {
@@ -44,9 +53,8 @@ Routine CollectibleScript::flight() {
 
 void CollectibleScript::land() {
   engine().service<Haptics>().play(HapticPattern::Light);
-  if (source && index >= 0 && size_t(index) < source->containers.size())
-    if (const InventoryItem* item = source->containers[size_t(index)].item.get())
-      FloatingTextSpawner::SpawnFloatingText(item->itemSprite, "+" + std::to_string(itemValue), 1);
+  if (const InventoryItem* item = sourceItem())
+    FloatingTextSpawner::SpawnFloatingText(item->itemSprite, "+" + std::to_string(itemValue), 1);
   // A refused transfer still removes the pickup: its units stay with the source.
   if (owner && source) InventoryUtil::transfer(&source->gameObject(), &owner->gameObject(), itemValue);
   engine().destroy(&gameObject());

@@ -6,6 +6,7 @@
 
 namespace dw {
 
+class InventoryItem;
 class InventorySystem;
 class Player;
 
@@ -18,12 +19,14 @@ public:
   /// The source stack whose icon the pickup shows.
   int index = 0;
 
-  /// Stores the values and starts the flight.
+  /// Stores the values, shows the source stack's icon on the pickup's sprite and starts the flight.
   void init(Player* _owner, InventorySystem* _source, int _itemValue, int _index);
 
   static void reflect(TypeBuilder& t);
 
 private:
+  /// The item of the source stack at `index`, or null.
+  const InventoryItem* sourceItem() const;
   Routine flight();
   /// Runs when the pickup reaches the player: the transfer, then the pickup goes.
   void land();

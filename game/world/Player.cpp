@@ -115,11 +115,18 @@ FollowCamera* Player::follower() const { return FollowCamera::instance.get(); }
 glm::vec3 Player::respawnPosition() const {
   const Store& store = engine().store();
   if (!store.hasKey("PlayerPosition")) return kDefaultRespawn;
+  const std::string stored = store.getString("PlayerPosition");
   glm::vec3 position = kDefaultRespawn;
   std::string why;
-  if (!fromJsonText(store.getString("PlayerPosition"), position, &why))
-    logError("Player: stored \"PlayerPosition\" is not a position (" + why + "); using the start beach");
-  return position;
+  // Scene data may leave out members of a vector; a stored position must have all three, finite.
+  const Json j = Json::parse(stored, nullptr, false);
+  if (!j.is_object() || !j.contains("x") || !j.contains("y") || !j.contains("z"))
+    why = "it needs x, y and z";
+  else if (fromJsonText(stored, position, &why) && (glm::any(glm::isnan(position)) || glm::any(glm::isinf(position))))
+    why = "a member is not a finite number";
+  if (why.empty()) return position;
+  logError("Player: stored \"PlayerPosition\" is not a position (" + why + "); using the start beach");
+  return kDefaultRespawn;
 }
 
 void Player::changeBiome() const {

@@ -37,6 +37,8 @@ public:
   static constexpr float SWIM_SPEED = 0.08f;
   /// Seconds in the sea before drowning.
   static constexpr float SWIM_TIME_MAX = 20.0f;
+  /// How far below the surface the feet hang while swimming: the water reaches the chest.
+  static constexpr float kSwimDepth = 0.8f;
   /// Ground kinds by the layer number of the probed collider.
   static constexpr int kLandLayer = 11;
   static constexpr int kLakeLayer = 16;

@@ -72,8 +72,10 @@ void PlayerMovement::probeGround() {
   const auto hit = p.engine().service<PhysicsWorld>().sphereCast(
       p.stepRayUpper->transform().position(), kProbeRadius, {0, -1, 0}, kProbeDistance, p.groundLayer, false);
   if (!hit) return;
+  float depth = Player::kSwimDepth;
   switch (hit->layer) {
     case Player::kLandLayer:
+      depth = 0;
       if (!p.onGround) {
         p.onGround = true;
         if (p.staminaBar) {
@@ -103,7 +105,7 @@ void PlayerMovement::probeGround() {
       break;
     default: return;
   }
-  p.targetPosition.y = hit->point.y;
+  p.targetPosition.y = hit->point.y - depth;
 }
 
 void PlayerMovement::updateStamina(float step) {

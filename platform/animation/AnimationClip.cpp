@@ -37,8 +37,9 @@ void checkOperation(const AnimationEvent& e, LoadContext& ctx) {
 namespace animation_detail {
 void requireMembers(const Json& j, std::initializer_list<const char*> allowed, LoadContext& ctx) {
   if (!j.is_object()) failExpected(ctx, "an object", j);
-  for (auto& [key, value] : j.items())
-    if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
+  for (auto& item : j.items())  // named, not a binding: Clang 14 cannot capture bindings in a lambda
+    if (const std::string& key = item.key();
+        std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
       LoadContext::Scope at(ctx, "field " + key);
       ctx.fail("unknown field");
     }

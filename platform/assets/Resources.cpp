@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonText.h"
+
 namespace dw {
 
 namespace {
@@ -64,11 +66,7 @@ Json readJsonFile(const std::filesystem::path& file) {
   if (!in) throw LoadError(file.string() + ": cannot read the file");
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    return Json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw LoadError(file.string() + ": malformed JSON: " + e.what());
-  }
+  return parseJsonText(text.str(), file.string());
 }
 
 }  // namespace dw

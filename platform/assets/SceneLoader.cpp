@@ -5,6 +5,7 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 
 namespace dw {
 
@@ -18,8 +19,10 @@ const char* const kSceneKeys[] = {"name", "layers", "physics", "render", "templa
 
 template <size_t N>
 void checkKeys(const Json& j, const char* const (&allowed)[N], const char* what, LoadContext& ctx) {
-  for (auto& [key, value] : j.items())
-    if (std::none_of(std::begin(allowed), std::end(allowed), [&](const char* a) { return key == a; }))
+  // Named, not a structured binding: Clang 14 cannot capture bindings in a lambda.
+  for (auto& item : j.items())
+    if (const std::string& key = item.key();
+        std::none_of(std::begin(allowed), std::end(allowed), [&](const char* a) { return key == a; }))
       ctx.fail(std::string("unknown ") + what + " member '" + key + "'");
 }
 
@@ -199,7 +202,9 @@ private:
       if (!target) ctx_.fail("no object at this path inside the template");
       if (!members.is_object()) failExpected(ctx_, "an object", members);
       Json objectMembers = Json::object();
-      for (auto& [key, value] : members.items()) {
+      for (auto& member : members.items()) {
+        const std::string& key = member.key();  // named for the lambda below (Clang 14)
+        const Json& value = member.value();
         if (std::any_of(std::begin(kObjectKeys), std::end(kObjectKeys), [&](const char* k) { return key == k; })) {
           if (key == "components" || key == "children") ctx_.fail("overrides cannot add '" + key + "'");
           objectMembers[key] = value;
@@ -285,13 +290,7 @@ Scene& SceneLoader::loadJsonOrThrow(Engine& engine, const Json& j, const std::st
 }
 
 Scene& SceneLoader::loadTextOrThrow(Engine& engine, const std::string& text, const std::string& fileName) {
-  Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw LoadError(fileName + ": malformed JSON: " + e.what());
-  }
-  return loadJsonOrThrow(engine, j, fileName);
+  return loadJsonOrThrow(engine, parseJsonText(text, fileName), fileName);
 }
 
 Scene* SceneLoader::loadText(Engine& engine, const std::string& text, const std::string& fileName) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 
 #include "platform/core/Component.h"
 #include "platform/log/Log.h"
@@ -39,7 +40,9 @@ bool coerceArg(OpArg& arg, ArgKind kind) {
   switch (kind) {
     case ArgKind::None: return std::holds_alternative<std::monostate>(arg);
     case ArgKind::Int:
-      if (auto* f = std::get_if<float>(&arg); f && *f == float(int(*f))) arg = int(*f);
+      // Range first: converting a float beyond int is undefined.
+      if (auto* f = std::get_if<float>(&arg); f && *f >= -2147483648.0f && *f < 2147483648.0f && *f == std::trunc(*f))
+        arg = int(*f);
       return std::holds_alternative<int>(arg);
     case ArgKind::Float:
       if (auto* i = std::get_if<int>(&arg)) arg = float(*i);

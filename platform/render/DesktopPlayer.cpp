@@ -50,6 +50,10 @@ std::optional<Key> keyFor(SDL_Scancode code) {
 }
 
 constexpr float kStickDeadZone = 0.2f;
+/// The pause menu's text, larger than the overlay's so it reads across a room.
+constexpr float kMenuFontScale = 1.5f;
+// How often a store that cannot commit tries again while the player goes on.
+constexpr double kSaveRetrySeconds = 2;
 
 }  // namespace
 
@@ -227,6 +231,7 @@ bool DesktopPlayer::step(double realDt) {
     times_.simulation = 0;
   }
   times_.frame = realDt * 1000.0;
+  retryUnsavedValues(realDt);
   if (!minimized_) {
     const auto start = Clock::now();
     render();
@@ -258,23 +263,46 @@ void DesktopPlayer::render() {
   const glm::ivec2 size = window_->drawableSize();
   scene_->render(engine_, size, *textures_);
   widgets_->beginFrame();
-  widgets_->drawWorldTexts(engine_, glm::vec2(size));
+  widgets_->drawWorldTexts(engine_, glm::vec2(size), *textures_);
   widgets_->drawWidgets(engine_.service<UiSystem>(), glm::vec2(size), *textures_);
   if (paused_) drawPauseMenu();
+  else menuControls_.clear();
   if (overlay_) drawOverlay();
+  drawSaveWarning();
   widgets_->endFrame();
 }
 
 void DesktopPlayer::drawPauseMenu() {
   const ImGuiIO& io = ImGui::GetIO();
+  // The stopped game dims behind the menu, so the menu reads as what answers now.
+  ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(0, 0, 0, 90));
   ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+  ImGui::SetNextWindowBgAlpha(0.9f);
   ImGui::Begin("Paused", nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                                      ImGuiWindowFlags_AlwaysAutoResize);
-  if (ImGui::Button("Resume", {200, 0})) setPauseMenuOpen(false);
+                                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::SetWindowFontScale(kMenuFontScale);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  // Every control as wide as the widest label, so the column reads as one block.
+  const char* soundLabel = soundEffects() ? "Sound effects: on" : "Sound effects: off";
+  const float width = ImGui::CalcTextSize("Sound effects: off").x + ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                      style.FramePadding.x * 2;
+  menuControls_.clear();
+  auto record = [&](const char* label) {
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    menuControls_.push_back({label, {a.x, a.y}, {b.x, b.y}});
+  };
+  const bool resume = ImGui::Button("Resume", {width, 0});
+  record("Resume");
   bool sound = soundEffects();
-  if (ImGui::Checkbox("Sound effects", &sound)) setSoundEffects(sound);
-  if (ImGui::Button("Quit", {200, 0})) quit_ = true;
+  // The id stays the same while the label says the state.
+  const bool toggled = ImGui::Checkbox((std::string(soundLabel) + "###sound").c_str(), &sound);
+  record(soundLabel);
+  const bool quit = ImGui::Button("Quit", {width, 0});
+  record("Quit");
   ImGui::End();
+  if (toggled) setSoundEffects(sound);
+  if (quit) quit_ = true;
+  if (resume) setPauseMenuOpen(false);
 }
 
 void DesktopPlayer::drawOverlay() {
@@ -286,6 +314,37 @@ void DesktopPlayer::drawOverlay() {
               shownTimes_.render);
   const SceneDrawStats& s = scene_->stats();
   ImGui::Text("%d meshes (%d culled), %d draws, %d particles", s.meshInstances, s.culled, s.drawCalls, s.particles);
+  ImGui::End();
+}
+
+std::string DesktopPlayer::saveWarning() const {
+  const Store& store = engine_.store();
+  if (store.unsavedCount() == 0) return {};
+  return "Progress cannot be saved: " + store.unsavedReason() + ". Retrying every " +
+         std::to_string(int(kSaveRetrySeconds)) + " seconds.";
+}
+
+void DesktopPlayer::retryUnsavedValues(double realDt) {
+  Store& store = engine_.store();
+  if (store.unsavedCount() == 0) {
+    saveRetryIn_ = kSaveRetrySeconds;
+    return;
+  }
+  saveRetryIn_ -= realDt;
+  if (saveRetryIn_ > 0) return;
+  saveRetryIn_ = kSaveRetrySeconds;
+  store.retryUnsaved();
+}
+
+void DesktopPlayer::drawSaveWarning() {
+  const std::string warning = saveWarning();
+  if (warning.empty()) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, 8}, ImGuiCond_Always, {0.5f, 0});
+  ImGui::SetNextWindowBgAlpha(0.8f);
+  ImGui::Begin("Saving", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::TextColored({1.0f, 0.8f, 0.3f, 1.0f}, "%s", warning.c_str());
   ImGui::End();
 }
 

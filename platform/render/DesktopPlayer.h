@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -34,6 +35,12 @@ struct FrameTimes {
   double frame = 0, simulation = 0, render = 0;
 };
 
+/// A control of the pause menu as last drawn: its label and rectangle in window units (y down).
+struct MenuControl {
+  std::string label;
+  glm::vec2 min{0}, max{0};
+};
+
 /// Owns the window and renderers for one engine, which must outlive it.
 class DesktopPlayer {
 public:
@@ -56,10 +63,16 @@ public:
 
   bool pauseMenuOpen() const { return paused_; }
   void setPauseMenuOpen(bool open);
+  /// The message shown while progress cannot be saved (say why; writes are retried every few seconds);
+  /// empty while every value is saved.
+  std::string saveWarning() const;
+
   /// The pause menu's sound switch: the store's "sfx" key and the audio mute, at once.
   void setSoundEffects(bool on);
   bool soundEffects() const { return soundEffects_; }
   void setOverlayVisible(bool visible) { overlay_ = visible; }
+  /// What the last drawn frame showed of the pause menu, top to bottom; empty while it is closed.
+  const std::vector<MenuControl>& pauseMenuControls() const { return menuControls_; }
 
   /// The last frame's times, as measured.
   const FrameTimes& times() const { return times_; }
@@ -78,6 +91,8 @@ private:
   void render();
   void drawPauseMenu();
   void drawOverlay();
+  void retryUnsavedValues(double realDt);
+  void drawSaveWarning();
   void saveScreenshotNow(const std::string& path);
 
   Engine& engine_;
@@ -96,6 +111,9 @@ private:
   std::string screenshotPath_;
   bool screenshotSaved_ = false;
   FrameTimes times_, shownTimes_;
+  std::vector<MenuControl> menuControls_;
+  /// Real seconds until the store next retries its unsaved values.
+  double saveRetryIn_ = 0;
 };
 
 }  // namespace dw

@@ -13,6 +13,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/graphics/SpriteRenderer.h"
+#include "platform/graphics/SwingTrail.h"
 #include "platform/render/TextureCache.h"
 
 namespace dw {
@@ -152,6 +153,24 @@ void main() {
   fragColor = c;
 })";
 
+const char* kTrailVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+})";
+
+const char* kTrailFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  if (vColor.a <= 0.002) discard;
+  fragColor = vColor;
+})";
+
 glm::vec4 rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -205,7 +224,8 @@ SceneRenderer::SceneRenderer()
       foggedMeshProgram_(meshSource(kMeshVertex, true).c_str(), meshSource(kMeshFragment, true).c_str()),
       blobProgram_(kBlobVertex, kBlobFragment),
       particleProgram_(kParticleVertex, kParticleFragment),
-      spriteProgram_(kSpriteVertex, kSpriteFragment) {
+      spriteProgram_(kSpriteVertex, kSpriteFragment),
+      trailProgram_(kTrailVertex, kTrailFragment) {
   const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
   glGenBuffers(1, &quadBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
@@ -218,13 +238,22 @@ SceneRenderer::SceneRenderer()
   GLuint none = 0;
   spriteVao_ = instancedQuadVao(quadBuffer_, none, {}, 0);
   glGenBuffers(1, &meshInstances_);
+  glGenVertexArrays(1, &trailVao_);
+  glBindVertexArray(trailVao_);
+  glGenBuffers(1, &trailBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, trailBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), (void*)offsetof(TrailVertex, position));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), (void*)offsetof(TrailVertex, color));
+  glBindVertexArray(0);
 }
 
 SceneRenderer::~SceneRenderer() {
-  const GLuint vaos[] = {blobVao_, particleVao_, spriteVao_};
-  glDeleteVertexArrays(3, vaos);
-  const GLuint buffers[] = {quadBuffer_, blobInstances_, particleInstances_, meshInstances_};
-  glDeleteBuffers(4, buffers);
+  const GLuint vaos[] = {blobVao_, particleVao_, spriteVao_, trailVao_};
+  glDeleteVertexArrays(4, vaos);
+  const GLuint buffers[] = {quadBuffer_, blobInstances_, particleInstances_, meshInstances_, trailBuffer_};
+  glDeleteBuffers(5, buffers);
 }
 
 void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textures) {
@@ -366,6 +395,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   drawBatches(transparent_);
   glDisable(GL_CULL_FACE);
   drawSprites(engine, viewProj, cameraPosition, right, up, textures);
+  drawTrails(engine, viewProj);
   drawParticles(engine, viewProj, right, up);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -403,6 +433,30 @@ void SceneRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, con
   upload(particleInstances_, particleCapacity_, billboards_);
   glBindVertexArray(particleVao_);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(billboards_.size()));
+  glBindVertexArray(0);
+  ++stats_.drawCalls;
+}
+
+void SceneRenderer::drawTrails(Engine& engine, const glm::mat4& viewProj) {
+  trailVertices_.clear();
+  for (SwingTrail* trail : engine.findObjectsOfType<SwingTrail>()) {
+    if (!trail->enabled()) continue;
+    trail->edges(edges_);
+    const glm::vec3 rgb(trail->color.r, trail->color.g, trail->color.b);
+    for (size_t i = 1; i < edges_.size(); ++i) {
+      const SwingTrail::Edge& a = edges_[i - 1];
+      const SwingTrail::Edge& b = edges_[i];
+      const TrailVertex quad[] = {{a.inner, glm::vec4(rgb, a.alpha)}, {a.outer, glm::vec4(rgb, a.alpha)},
+                                  {b.outer, glm::vec4(rgb, b.alpha)}, {b.inner, glm::vec4(rgb, b.alpha)}};
+      for (int k : {0, 1, 2, 0, 2, 3}) trailVertices_.push_back(quad[k]);
+    }
+  }
+  if (trailVertices_.empty()) return;
+  trailProgram_.use();
+  trailProgram_.set("uViewProj", viewProj);
+  upload(trailBuffer_, trailCapacity_, trailVertices_);
+  glBindVertexArray(trailVao_);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(trailVertices_.size()));
   glBindVertexArray(0);
   ++stats_.drawCalls;
 }

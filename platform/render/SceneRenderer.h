@@ -1,6 +1,6 @@
 #pragma once
 // Draws the world as the main camera sees it: meshes (one instanced draw per mesh and detail level), blob shadows,
-// particles and sprite billboards, lit by the directional light and the scene's render settings.
+// particles, swing trails and sprite billboards, lit by the directional light and the scene's render settings.
 
 #include <memory>
 #include <vector>
@@ -8,6 +8,7 @@
 #include <GL/glcorearb.h>
 #include <glm/glm.hpp>
 
+#include "platform/graphics/SwingTrail.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/ShaderProgram.h"
 
@@ -65,11 +66,13 @@ private:
   };
   void drawBlobs();
   void drawParticles(Engine& engine, const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up);
+  /// Every enabled swing trail's ribbon, one draw for all of them.
+  void drawTrails(Engine& engine, const glm::mat4& viewProj);
   void drawSprites(Engine& engine, const glm::mat4& viewProj, const glm::vec3& cameraPosition, const glm::vec3& right,
                    const glm::vec3& up, TextureCache& textures);
 
   MeshLibrary meshes_;
-  ShaderProgram meshProgram_, foggedMeshProgram_, blobProgram_, particleProgram_, spriteProgram_;
+  ShaderProgram meshProgram_, foggedMeshProgram_, blobProgram_, particleProgram_, spriteProgram_, trailProgram_;
   GLuint quadBuffer_ = 0, blobVao_ = 0, blobInstances_ = 0, particleVao_ = 0, particleInstances_ = 0, spriteVao_ = 0;
   GLuint meshInstances_ = 0;
   size_t meshInstanceCapacity_ = 0, blobCapacity_ = 0, particleCapacity_ = 0;
@@ -77,6 +80,14 @@ private:
   std::vector<MeshInstance> frameInstances_;
   std::vector<Blob> blobs_;
   std::vector<Billboard> billboards_;
+  struct TrailVertex {
+    glm::vec3 position;
+    glm::vec4 color;
+  };
+  GLuint trailVao_ = 0, trailBuffer_ = 0;
+  size_t trailCapacity_ = 0;
+  std::vector<TrailVertex> trailVertices_;
+  std::vector<SwingTrail::Edge> edges_;
   SceneDrawStats stats_;
 };
 

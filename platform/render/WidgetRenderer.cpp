@@ -15,7 +15,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "platform/graphics/WorldText.h"
+#include "platform/log/Log.h"
 #include "platform/render/TextureCache.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -83,7 +85,14 @@ WidgetRenderer::WidgetRenderer(SDL_Window* window, void* glContext) {
   io.IniFilename = nullptr;
   const std::filesystem::path dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (std::filesystem::is_regular_file(dejaVu)) font_ = io.Fonts->AddFontFromFileTTF(dejaVu.c_str(), kFontPixels);
-  if (!font_) font_ = io.Fonts->AddFontDefault();
+  if (!font_) {
+    logWarning("Widgets: no font at " + dejaVu.string() +
+               " (scripts/install-deps installs it); texts use ImGui's small bitmap font");
+    font_ = io.Fonts->AddFontDefault();
+  }
+  // A font's size is known once the atlas is built; before that it reads 0 and the scale below
+  // would be infinite, leaving every ImGui window empty.
+  io.Fonts->Build();
   io.FontGlobalScale = 18.0f / font_->FontSize;
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(window, glContext);
@@ -98,12 +107,34 @@ WidgetRenderer::~WidgetRenderer() {
 
 bool WidgetRenderer::processEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      mouse_ = {float(event.motion.x), float(event.motion.y)};
+      mouseSeen_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      mouse_ = {float(event.button.x), float(event.button.y)};
+      mouseSeen_ = true;
+      mouseHeld_ = event.type == SDL_MOUSEBUTTONDOWN;
+      // A press and release within one frame still counts as held for that frame, or the click is lost.
+      mousePressedSinceFrame_ |= mouseHeld_;
+      break;
+    default: break;
+  }
   return ImGui::GetIO().WantCaptureMouse;
 }
 
 void WidgetRenderer::beginFrame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  if (mouseSeen_) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = {mouse_.x, mouse_.y};
+    io.MouseDown[0] = mouseHeld_ || mousePressedSinceFrame_;
+  }
+  mousePressedSinceFrame_ = false;
   ImGui::NewFrame();
 }
 
@@ -112,7 +143,7 @@ void WidgetRenderer::endFrame() {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void WidgetRenderer::drawWorldTexts(Engine& engine, glm::vec2 screen) {
+void WidgetRenderer::drawWorldTexts(Engine& engine, glm::vec2 screen, TextureCache& textures) {
   Camera* camera = Camera::main(engine);
   if (!camera || screen.y <= 0) return;
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
@@ -127,7 +158,28 @@ void WidgetRenderer::drawWorldTexts(Engine& engine, glm::vec2 screen) {
     const auto lines = layoutLines(font_, size, t->text, 0);
     const float fx = t->alignment == TextAlignment::Left ? 0.0f : t->alignment == TextAlignment::Center ? 0.5f : 1.0f;
     const ImVec2 anchor = flip(glm::vec2(at), screen.y);
+    // A dark rim keeps the text readable over pale sand and bright sky alike.
+    const float rim = std::max(1.0f, size / 16.0f);
+    const ImU32 rimColor = toImColor(Color{0, 0, 0, t->color.a * 0.85f});
+    for (const ImVec2 d : {ImVec2(-rim, 0), ImVec2(rim, 0), ImVec2(0, -rim), ImVec2(0, rim)}) {
+      const ImVec2 p(anchor.x + d.x, anchor.y + d.y);
+      drawLines(list, font_, size, rimColor, lines, p, p, fx, 0.5f);
+    }
     drawLines(list, font_, size, toImColor(t->color), lines, anchor, anchor, fx, 0.5f);
+  }
+  // The letters of generated icons shown as world sprites, which the world pass draws as shapes only.
+  for (SpriteRenderer* s : engine.findObjectsOfType<SpriteRenderer>()) {
+    if (!s->enabled() || s->color.a <= 0.001f) continue;
+    const std::shared_ptr<const Sprite> sprite = textures.sprite(s->spritePath);
+    if (!sprite || !sprite->icon || sprite->icon->glyph.empty()) continue;
+    const glm::vec3 at = camera->worldToScreenPoint(s->transform().position(), screen);
+    if (at.z < camera->nearClip) continue;
+    const GeneratedIcon& icon = *sprite->icon;
+    const float size = s->size.y * s->transform().lossyScale().y * focal / at.z * icon.glyphScale;
+    if (size < 4.0f) continue;
+    const ImVec2 anchor = flip(glm::vec2(at), screen.y);
+    drawLines(list, font_, size, toImColor(icon.glyphColor.withAlpha(icon.glyphColor.a * s->color.a)), {icon.glyph},
+              anchor, anchor, 0.5f, 0.5f);
   }
 }
 

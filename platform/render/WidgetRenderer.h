@@ -29,8 +29,9 @@ public:
   /// Lets ImGui see an event; true when one of its windows wants the mouse.
   bool processEvent(const SDL_Event& event);
   void beginFrame();
-  /// Every active world text, projected through the main camera, behind the widgets.
-  void drawWorldTexts(Engine& engine, glm::vec2 screen);
+  /// Every active world text, outlined, and the letters of world sprites that are generated icons,
+  /// projected through the main camera, behind the widgets.
+  void drawWorldTexts(Engine& engine, glm::vec2 screen, TextureCache& textures);
   /// The UI system's draw list, in order.
   void drawWidgets(const UiSystem& ui, glm::vec2 screen, TextureCache& textures);
   /// Renders what the frame collected into the current framebuffer.
@@ -40,6 +41,10 @@ private:
   void drawImage(ImDrawList& list, const UiDrawItem& item, float height, TextureCache& textures);
   void drawText(ImDrawList& list, const UiDrawItem& item, float height);
   ImFont* font_ = nullptr;
+  /// The mouse as its events told it, in window units. ImGui's SDL backend asks SDL for the mouse
+  /// state instead, which events pushed by tests and input scripts never change.
+  glm::vec2 mouse_{-1.0e6f};
+  bool mouseSeen_ = false, mouseHeld_ = false, mousePressedSinceFrame_ = false;
 };
 
 }  // namespace dw

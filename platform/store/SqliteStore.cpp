@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -34,6 +36,12 @@ constexpr const char* kUpsert =
 constexpr const char* kDelete = "DELETE FROM store WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM store";
 constexpr const char* kKeys = "SELECT key FROM store ORDER BY key";
+// The columns our statements rely on, as name:declared type:primary-key position.
+constexpr const char* kShape =
+    "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM pragma_table_info('store')";
+constexpr const char* kExpectedShape = "key:TEXT:1,type:INTEGER:0,value::0";
+// Written and read back inside a transaction that is rolled back, so the file never holds it.
+constexpr const char* kProbeKey = "\x01store-write-probe";
 
 // How long to wait for another process that has the file open (a save tool finishing) before giving up.
 constexpr int kBusyTimeoutMs = 1000;
@@ -104,6 +112,29 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm"};
 
+/// Whether the process may write the file and create its side files beside it: when it may not, a
+/// read-only store is the environment's doing, not the file's.
+bool environmentWritable(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  return access(path.c_str(), W_OK) == 0 && access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
+/// A `file:` URI for `path`, every byte outside the unreserved set percent-encoded.
+std::string fileUri(const std::string& path, bool immutable) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += char(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return immutable ? uri + "?immutable=1" : uri;
+}
+
 /// Moves a corrupt file and its WAL side files together to the first free `<path>.corrupt-<stamp>[-n]`.
 /// Returns the new name, or empty with `error` set. The side files must move too: a WAL left behind
 /// would be replayed into the fresh store.
@@ -133,7 +164,7 @@ std::string moveAside(const std::string& path, std::string& error) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {}
+SqliteStore::SqliteStore(std::string path, bool readOnly) : path_(std::move(path)), readOnly_(readOnly) {}
 
 SqliteStore::~SqliteStore() {
   for (sqlite3_stmt* statement : {select_, upsert_, delete_, deleteAll_, keys_}) sqlite3_finalize(statement);
@@ -150,11 +181,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
   }
 
   std::string problem;
-  std::unique_ptr<SqliteStore> store(new SqliteStore(path));
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, false));
   switch (store->connect(problem)) {
     case Outcome::Ok: return store;
     case Outcome::Failed: logError("store: cannot open " + path + ": " + problem); return nullptr;
-    case Outcome::Corrupt: break;
+    case Outcome::Unusable: break;
   }
   // Closing normally would checkpoint the WAL into the damaged file and delete it; leave both as found.
   sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -163,13 +194,14 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
   std::string moveError;
   const std::string aside = moveAside(path, moveError);
   if (aside.empty()) {
-    logError("store: " + path + " is corrupt (" + problem + ") and was not replaced: " + moveError);
+    logError("store: " + path + " is corrupt or not a save (" + problem +
+             ") and was not replaced: " + moveError);
     return nullptr;
   }
-  logError("store: " + path + " is corrupt (" + problem + "); moved it to " + aside +
+  logError("store: " + path + " is corrupt or not a save (" + problem + "); moved it to " + aside +
            " and started a fresh store");
 
-  store.reset(new SqliteStore(path));
+  store.reset(new SqliteStore(path, false));
   if (store->connect(problem) != Outcome::Ok) {
     logError("store: cannot open a fresh " + path + ": " + problem);
     return nullptr;
@@ -177,11 +209,32 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
   return store;
 }
 
+std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const std::string& path) {
+  std::string problem;
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, true));
+  const Outcome outcome = store->connect(problem);
+  if (outcome == Outcome::Ok) return store;
+  if (outcome == Outcome::Unusable)
+    logError("store: " + path + " is corrupt or not a save (" + problem + "); left it as it is");
+  else logError("store: cannot open " + path + ": " + problem);
+  return nullptr;
+}
+
 SqliteStore::Outcome SqliteStore::failure(int code, std::string& problem) const {
   problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-  // sqlite3_open_v2 accepts any file; damage shows at the first statement that reads it.
-  const int primary = code & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Outcome::Corrupt : Outcome::Failed;
+  // sqlite3_open_v2 accepts any file; damage shows at the first statement that reads it. Our SQL is
+  // fixed, so a plain SQL error means the file's schema or format does not fit it.
+  switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_ERROR: return Outcome::Unusable;
+    // A header can make a writable file read-only; a read-only folder or disk is the environment's.
+    case SQLITE_READONLY: return environmentWritable(path_) ? Outcome::Unusable : Outcome::Failed;
+    default: return Outcome::Failed;
+  }
 }
 
 SqliteStore::Outcome SqliteStore::run(const char* sql, std::string* firstRow, std::string& problem) {
@@ -200,34 +253,48 @@ SqliteStore::Outcome SqliteStore::run(const char* sql, std::string* firstRow, st
 }
 
 SqliteStore::Outcome SqliteStore::connect(std::string& problem) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr); rc != SQLITE_OK)
-    return failure(rc, problem);
-  // SQLite quietly falls back to read-only; every later write would then fail.
-  if (sqlite3_db_readonly(db_, "main") == 1) {
+  // Looking must not leave side files: with no WAL to read, the file is opened as immutable (no locks,
+  // no -wal or -shm). A WAL left by a killed process holds commits, so then it is read in shared mode.
+  const std::string name = readOnly_ ? fileUri(path_, !taken(path_ + kSideSuffixes[0])) : path_;
+  const int flags =
+      (readOnly_ ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+      SQLITE_OPEN_NOMUTEX;
+  if (const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
+    problem = sqlite3_errstr(rc);
+    return Outcome::Failed;  // a missing file or folder, a folder in its place, no permission
+  }
+  // SQLite quietly falls back to read-only when it may not write the file; every later write would fail.
+  if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) {
     problem = "the file is read-only";
     return Outcome::Failed;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // Held for the store's life: reads and writes then take no file locks each (a read costs a few
-  // syscalls otherwise), and the WAL index lives in memory rather than in a -shm file.
-  if (Outcome outcome = run("PRAGMA locking_mode=EXCLUSIVE", nullptr, problem); outcome != Outcome::Ok)
-    return outcome;
+  // syscalls otherwise), and the WAL index lives in memory rather than in a -shm file. A reader cannot
+  // hold a WAL file that way.
+  if (!readOnly_)
+    if (Outcome outcome = run("PRAGMA locking_mode=EXCLUSIVE", nullptr, problem); outcome != Outcome::Ok)
+      return outcome;
 
+  // quick_check misses keys out of order in a B-tree (a lookup then finds an old row, or none); the
+  // full check costs a few milliseconds on a save of a few thousand values.
   std::string check;
-  Outcome outcome = run("PRAGMA quick_check", &check, problem);
+  Outcome outcome = run("PRAGMA integrity_check", &check, problem);
   if (outcome != Outcome::Ok) return outcome;
   if (check != "ok") {
     std::replace(check.begin(), check.end(), '\n', ' ');  // one log line
-    problem = "quick_check: " + check;
-    return Outcome::Corrupt;
+    problem = "integrity_check: " + check;
+    return Outcome::Unusable;
   }
 
-  std::string mode;
-  if ((outcome = run("PRAGMA journal_mode=WAL", &mode, problem)) != Outcome::Ok) return outcome;
-  if (mode != "wal") logWarning("store: " + path_ + " keeps journal mode '" + mode + "' instead of WAL");
-  for (const char* sql : {"PRAGMA synchronous=NORMAL", kCreateTable})
-    if ((outcome = run(sql, nullptr, problem)) != Outcome::Ok) return outcome;
+  if (!readOnly_) {
+    std::string mode;
+    if ((outcome = run("PRAGMA journal_mode=WAL", &mode, problem)) != Outcome::Ok) return outcome;
+    if (mode != "wal") logWarning("store: " + path_ + " keeps journal mode '" + mode + "' instead of WAL");
+    for (const char* sql : {"PRAGMA synchronous=NORMAL", kCreateTable})
+      if ((outcome = run(sql, nullptr, problem)) != Outcome::Ok) return outcome;
+  }
+  if ((outcome = checkShape(problem)) != Outcome::Ok) return outcome;
 
   const std::pair<const char*, sqlite3_stmt**> statements[] = {{kSelect, &select_},
                                                                {kUpsert, &upsert_},
@@ -238,21 +305,88 @@ SqliteStore::Outcome SqliteStore::connect(std::string& problem) {
     if (const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
         rc != SQLITE_OK)
       return failure(rc, problem);
-  return Outcome::Ok;
+  return readOnly_ ? Outcome::Ok : probeWrite(problem);
 }
 
-void SqliteStore::logFailure(const std::string& action) const {
-  logError("store: cannot " + action + " in " + path_ + ": " + sqlite3_errmsg(db_));
+SqliteStore::Outcome SqliteStore::checkShape(std::string& problem) {
+  std::string shape;
+  if (Outcome outcome = run(kShape, &shape, problem); outcome != Outcome::Ok) return outcome;
+  if (shape == kExpectedShape) return Outcome::Ok;
+  problem = shape.empty() ? "it has no store table" : "its store table has the columns " + shape;
+  return Outcome::Unusable;
+}
+
+SqliteStore::Outcome SqliteStore::probeWrite(std::string& problem) {
+  if (Outcome outcome = run("BEGIN IMMEDIATE", nullptr, problem); outcome != Outcome::Ok) return outcome;
+  // Bound without copies: both must outlive the statements' use of them.
+  const std::string key = kProbeKey;
+  const StoreValue value = std::string("probe");
+  Outcome outcome = Outcome::Ok;
+  {
+    StatementUse use(upsert_);
+    int rc = bindText(upsert_, 1, key);
+    if (rc == SQLITE_OK) rc = bindValue(upsert_, 2, 3, value);
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) outcome = failure(rc, problem);
+  }
+  if (outcome == Outcome::Ok) {
+    StatementUse use(select_);
+    int rc = bindText(select_, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(select_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      outcome = failure(rc, problem);
+    } else if (rc == SQLITE_DONE || columnText(select_, 1) != "probe") {
+      problem = "a row written to it does not read back";
+      outcome = Outcome::Unusable;
+    }
+  }
+  std::string ignored;
+  run("ROLLBACK", nullptr, ignored);
+  return outcome;
+}
+
+void SqliteStore::noteUnsaved(const std::string& action) {
+  unsavedReason_ = sqlite3_errmsg(db_);
+  logError("store: cannot " + action + " in " + path_ + ": " + unsavedReason_ + "; keeping it to retry");
+}
+
+bool SqliteStore::writeRow(const std::string& key, const std::optional<StoreValue>& value) {
+  sqlite3_stmt* statement = value ? upsert_ : delete_;
+  StatementUse use(statement);
+  if (bindText(statement, 1, key) != SQLITE_OK) return false;
+  if (value && bindValue(statement, 2, 3, *value) != SQLITE_OK) return false;
+  return sqlite3_step(statement) == SQLITE_DONE;
+}
+
+bool SqliteStore::writeDeleteAll() {
+  StatementUse use(deleteAll_);
+  return sqlite3_step(deleteAll_) == SQLITE_DONE;
+}
+
+bool SqliteStore::retryUnsaved() {
+  if (unsavedDeleteAll_) {
+    if (!writeDeleteAll()) return false;
+    unsavedDeleteAll_ = false;
+  }
+  for (auto it = unsaved_.begin(); it != unsaved_.end(); it = unsaved_.erase(it))
+    if (!writeRow(it->first, it->second)) {
+      unsavedReason_ = sqlite3_errmsg(db_);
+      return false;
+    }
+  logInfo("store: every unsaved value is now saved in " + path_);
+  return true;
 }
 
 bool SqliteStore::hasKey(const std::string& key) const { return get(key).has_value(); }
 
 std::optional<StoreValue> SqliteStore::get(const std::string& key) const {
+  if (const auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+  if (unsavedDeleteAll_) return std::nullopt;
   StatementUse use(select_);
   const int rc = bindText(select_, 1, key) == SQLITE_OK ? sqlite3_step(select_) : SQLITE_ERROR;
   if (rc == SQLITE_DONE) return std::nullopt;
   if (rc != SQLITE_ROW) {
-    logFailure("read '" + key + "'");
+    logError("store: cannot read '" + key + "' in " + path_ + ": " + sqlite3_errmsg(db_));
     return std::nullopt;
   }
   switch (sqlite3_column_int(select_, 0)) {
@@ -269,33 +403,50 @@ std::optional<StoreValue> SqliteStore::get(const std::string& key) const {
 }
 
 bool SqliteStore::set(const std::string& key, const StoreValue& value) {
-  StatementUse use(upsert_);
-  const bool bound = bindText(upsert_, 1, key) == SQLITE_OK && bindValue(upsert_, 2, 3, value) == SQLITE_OK;
-  if (bound && sqlite3_step(upsert_) == SQLITE_DONE) return true;
-  logFailure("save '" + key + "'");
+  // Earlier failed writes go first, so that the file never gets them in another order.
+  if (unsavedCount() == 0 && writeRow(key, value)) return true;
+  const bool wasSaved = unsavedCount() == 0;
+  unsaved_.insert_or_assign(key, value);
+  if (!wasSaved && retryUnsaved()) return true;
+  noteUnsaved("save '" + key + "'");
   return false;
 }
 
 void SqliteStore::deleteKey(const std::string& key) {
-  StatementUse use(delete_);
-  if (bindText(delete_, 1, key) != SQLITE_OK || sqlite3_step(delete_) != SQLITE_DONE)
-    logFailure("delete '" + key + "'");
+  if (unsavedCount() == 0 && writeRow(key, std::nullopt)) return;
+  const bool wasSaved = unsavedCount() == 0;
+  unsaved_.insert_or_assign(key, std::nullopt);
+  if (!wasSaved && retryUnsaved()) return;
+  noteUnsaved("delete '" + key + "'");
 }
 
 void SqliteStore::deleteAll() {
-  StatementUse use(deleteAll_);
-  if (sqlite3_step(deleteAll_) != SQLITE_DONE) logFailure("delete every key");
+  unsaved_.clear();
+  unsavedDeleteAll_ = false;
+  if (writeDeleteAll()) return;
+  unsavedDeleteAll_ = true;
+  noteUnsaved("delete every key");
 }
 
 std::vector<std::string> SqliteStore::keys() const {
-  StatementUse use(keys_);
   std::vector<std::string> result;
-  int rc;
-  while ((rc = sqlite3_step(keys_)) == SQLITE_ROW) result.push_back(columnText(keys_, 0));
-  if (rc != SQLITE_DONE) logFailure("list the keys");
+  if (!unsavedDeleteAll_) {
+    StatementUse use(keys_);
+    int rc;
+    while ((rc = sqlite3_step(keys_)) == SQLITE_ROW) result.push_back(columnText(keys_, 0));
+    if (rc != SQLITE_DONE) logError("store: cannot list the keys in " + path_ + ": " + sqlite3_errmsg(db_));
+  }
+  if (unsaved_.empty()) return result;
+  std::erase_if(result, [&](const std::string& key) { return unsaved_.contains(key); });
+  for (const auto& [key, value] : unsaved_)
+    if (value) result.push_back(key);
+  std::sort(result.begin(), result.end());
   return result;
 }
 
 std::unique_ptr<Store> openSqliteStore(const std::string& path) { return SqliteStore::open(path); }
+std::unique_ptr<Store> openSqliteStoreReadOnly(const std::string& path) {
+  return SqliteStore::openReadOnly(path);
+}
 
 }  // namespace dw

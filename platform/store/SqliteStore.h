@@ -1,6 +1,8 @@
 #pragma once
 // The SQLite backend of the store: one row per key holding its type and value, committed on every write.
 
+#include <map>
+
 #include "platform/store/Store.h"
 
 struct sqlite3;
@@ -8,12 +10,16 @@ struct sqlite3_stmt;
 
 namespace dw {
 
-/// Store in an SQLite file in WAL mode; each write is its own committed transaction. The store holds the
-/// file exclusively while it is open (a second opener gets null). One thread at a time.
+/// Store in an SQLite file in WAL mode with `synchronous=NORMAL`; each write is its own committed
+/// transaction. A killed process loses no committed write; a power cut or an operating-system crash can
+/// lose the last commits, but never leaves the file corrupt. The store holds the file exclusively while
+/// it is open (a second opener gets null). One thread at a time.
 class SqliteStore : public Store {
 public:
-  /// Opens or creates the file and its folder; a corrupt file is moved aside (see `openSqliteStore`).
+  /// Opens or creates the file and its folder; an unusable file is moved aside (see `openSqliteStore`).
   static std::unique_ptr<SqliteStore> open(const std::string& path);
+  /// Opens an existing file without changing it (see `openSqliteStoreReadOnly`).
+  static std::unique_ptr<SqliteStore> openReadOnly(const std::string& path);
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -27,22 +33,38 @@ public:
   void deleteAll() override;
   std::vector<std::string> keys() const override;
 
-private:
-  enum class Outcome { Ok, Corrupt, Failed };
+  size_t unsavedCount() const override { return unsaved_.size() + (unsavedDeleteAll_ ? 1 : 0); }
+  std::string unsavedReason() const override { return unsavedCount() ? unsavedReason_ : std::string(); }
+  bool retryUnsaved() override;
 
-  explicit SqliteStore(std::string path);
+private:
+  /// Unusable: the file cannot be our read-write store and is moved aside. Failed: the environment (or
+  /// another opener) keeps it from opening; the file is left alone.
+  enum class Outcome { Ok, Unusable, Failed };
+
+  SqliteStore(std::string path, bool readOnly);
   Outcome connect(std::string& problem);
+  Outcome checkShape(std::string& problem);
+  Outcome probeWrite(std::string& problem);
   Outcome run(const char* sql, std::string* firstRow, std::string& problem);
   Outcome failure(int code, std::string& problem) const;
-  void logFailure(const std::string& action) const;
+  bool writeRow(const std::string& key, const std::optional<StoreValue>& value);
+  bool writeDeleteAll();
+  void noteUnsaved(const std::string& action);
 
   std::string path_;
+  bool readOnly_ = false;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   sqlite3_stmt* keys_ = nullptr;
+  /// Failed writes by key, in the value they should have (none: a delete); committed by a retry.
+  std::map<std::string, std::optional<StoreValue>> unsaved_;
+  /// A failed delete of every key, committed before `unsaved_` on a retry.
+  bool unsavedDeleteAll_ = false;
+  std::string unsavedReason_;
 };
 
 }  // namespace dw

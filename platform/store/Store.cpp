@@ -52,4 +52,9 @@ std::unique_ptr<Store> openStore(const std::string& path) {
   return openSqliteStore(path);
 }
 
+std::unique_ptr<Store> openStoreReadOnly(const std::string& path) {
+  if (path == ":memory:") return makeMemoryStore();
+  return openSqliteStoreReadOnly(path);
+}
+
 }  // namespace dw

@@ -39,7 +39,12 @@ bool StoredDeadline::end(SystemClock::TimePoint& out) const {
     logError("Stored countdown '" + key_ + "' has an unreadable end '" + text + "'; it counts as none");
     return false;
   }
-  out = SystemClock::fromTicks(ticks);
+  const std::optional<SystemClock::TimePoint> endsAt = SystemClock::fromTicks(ticks);
+  if (!endsAt) {
+    logError("Stored countdown '" + key_ + "' ends beyond the clock's range at '" + text + "'; it counts as none");
+    return false;
+  }
+  out = *endsAt;
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <limits>
+#include <type_traits>
 
 namespace dw {
 
@@ -62,7 +64,11 @@ CalendarDate SystemClock::dateOf(TimePoint t) {
 
 int64_t SystemClock::toTicks(TimePoint t) { return kUnixEpochTicks + floor<Ticks>(t.time_since_epoch()).count(); }
 
-SystemClock::TimePoint SystemClock::fromTicks(int64_t ticks) {
+std::optional<SystemClock::TimePoint> SystemClock::fromTicks(int64_t ticks) {
+  constexpr int64_t kNanosecondsPerTick = 100;
+  constexpr int64_t kLimit = std::numeric_limits<system_clock::rep>::max() / kNanosecondsPerTick;
+  static_assert(std::is_same_v<system_clock::duration, nanoseconds>);
+  if (ticks < kUnixEpochTicks - kLimit || ticks > kUnixEpochTicks + kLimit) return std::nullopt;
   return TimePoint(duration_cast<system_clock::duration>(Ticks(ticks - kUnixEpochTicks)));
 }
 

@@ -49,7 +49,9 @@ public:
 
   static CalendarDate dateOf(TimePoint t);
   static int64_t toTicks(TimePoint t);
-  static TimePoint fromTicks(int64_t ticks);
+  /// Nothing for ticks outside what the system clock can hold (before 1678 or after 2261), so that a
+  /// stored tick count read back can be checked rather than overflow.
+  static std::optional<TimePoint> fromTicks(int64_t ticks);
 
 private:
   Engine& engine_;

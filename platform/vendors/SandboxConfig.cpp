@@ -1,5 +1,7 @@
 #include "platform/vendors/SandboxConfig.h"
 
+#include <algorithm>
+
 #include "platform/assets/Resources.h"
 #include "platform/log/Log.h"
 
@@ -7,10 +9,24 @@ namespace dw {
 
 namespace {
 
-/// Reads members of one JSON object, logging each bad one with its path.
+/// Reads members of one JSON object, logging each bad one with its path. When it goes, it names every
+/// member nobody asked for (a misspelt name would otherwise keep its default in silence), with the
+/// members that were asked for.
 class Reader {
 public:
   Reader(const Json& j, std::string source, std::string path) : j_(j), source_(std::move(source)), path_(std::move(path)) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  ~Reader() {
+    if (!j_.is_object()) return;
+    for (auto& [key, value] : j_.items()) {
+      if (std::find(asked_.begin(), asked_.end(), key) != asked_.end()) continue;
+      std::string known;
+      for (const std::string& name : asked_) known += (known.empty() ? "" : ", ") + name;
+      logError("Vendor sandbox config " + source_ + ": " + path_ + key + ": unknown member; the members here are " +
+               known);
+    }
+  }
 
   bool isObject() const {
     if (j_.is_object()) return true;
@@ -19,10 +35,12 @@ public:
   }
   Reader child(const char* key) const {
     static const Json empty = Json::object();
+    asked_.push_back(key);
     auto it = j_.find(key);
     return Reader(it == j_.end() ? empty : *it, source_, path_ + key + ".");
   }
   const Json* find(const char* key) const {
+    asked_.push_back(key);
     auto it = j_.find(key);
     return it == j_.end() ? nullptr : &*it;
   }
@@ -61,6 +79,7 @@ public:
 private:
   const Json& j_;
   std::string source_, path_;
+  mutable std::vector<std::string> asked_;
 };
 
 void readAdUnit(const Reader& r, SandboxConfig::AdUnit& unit) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/log/Log.h"
 #include "platform/store/Store.h"
 #include "platform/system/SystemClock.h"
 #include "platform/vendors/VendorServices.h"
@@ -84,9 +85,16 @@ void SandboxFirebaseRemoteConfig::fetch(std::chrono::seconds cacheExpiration, Do
   Json args{{"cacheExpirationSeconds", cacheExpiration.count()}};
 
   const std::string last = services_.engine().store().getString(kLastFetchKey, "");
-  if (!last.empty()) {
-    int64_t lastFetch = 0;
-    std::from_chars(last.data(), last.data() + last.size(), lastFetch);
+  int64_t lastFetch = 0;
+  const auto [end, ec] = std::from_chars(last.data(), last.data() + last.size(), lastFetch);
+  // Seconds since 1970 up to the clock's end (2262); anything else was not written by a fetch.
+  constexpr int64_t kLatest = duration_cast<seconds>(SystemClock::TimePoint::max().time_since_epoch()).count();
+  const bool readable = !last.empty() && ec == std::errc() && end == last.data() + last.size() && lastFetch >= 0 &&
+                        lastFetch <= kLatest - cacheExpiration.count();
+  if (!last.empty() && !readable)
+    logWarning(std::string("Firebase Remote Config sandbox: stored \"") + kLastFetchKey + "\" is '" + last +
+               "', not a fetch time; fetching as if never fetched");
+  if (readable) {
     const int64_t throttleEnd = lastFetch + cacheExpiration.count();
     if (now < throttleEnd) {
       // Inside the interval the service keeps what it fetched before.

@@ -16,7 +16,7 @@ VendorJournal::~VendorJournal() {
 
 bool VendorJournal::openFile(const std::string& path) {
   if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "a");
+  file_ = std::fopen(path.c_str(), "w");
   if (!file_) logError("Vendor journal: cannot open '" + path + "' for writing");
   return file_ != nullptr;
 }

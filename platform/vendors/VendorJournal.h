@@ -29,7 +29,8 @@ public:
   VendorJournal(const VendorJournal&) = delete;
   VendorJournal& operator=(const VendorJournal&) = delete;
 
-  /// Appends lines to `path` from now on; returns false (with an error line) if it cannot be opened.
+  /// Writes lines to `path` from now on, replacing what an earlier run left there, as the log file does;
+  /// returns false (with an error line) if it cannot be opened.
   bool openFile(const std::string& path);
   void record(JournalEntry entry);
   void clear() { entries_.clear(); }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -53,15 +54,19 @@ dw::AppLovinMax& ALAdProvider::Max() const { return engine().service<dw::VendorS
 
 // --- start-up ---
 
-void ALAdProvider::Initialize() {
+void ALAdProvider::LoadConfiguration() {
+  if (std::exchange(_configurationLoaded, true)) return;
   _adConfiguration = dw::Resources::load<AdConfig>(_configurationPath);
-  _bannerCreated = false;
-  if (!_adConfiguration) {
+  if (!_adConfiguration)
     dw::logError(
         "[KILN][ADS] No ad configuration is found in the project. Please create one under the path "
         "\"Resources/KilnConfigs\" with the default name.");
-    return;
-  }
+}
+
+void ALAdProvider::Initialize() {
+  LoadConfiguration();
+  _bannerCreated = false;
+  if (!_adConfiguration) return;
   dw::AppLovinMax& max = Max();
   listen(max.onSdkInitialized, this, [](ALAdProvider& p) { p.OnSdkInitialized(); });
   max.setSdkKey(_adConfiguration->AppLovinSdkKey());

@@ -27,6 +27,7 @@ public:
   const std::string& RewardedAdUnit() const;
 
   void DestroyBanner() override;
+  void LoadConfiguration() override;
   void Initialize() override;
   bool IsInterstitialAvailable() override;
   bool IsRewardedAvailable() override;
@@ -63,6 +64,7 @@ private:
   void SendImpressionEvents(const std::string& adUnitId, const dw::MaxAdInfo* adInfo);
 
   std::shared_ptr<const AdConfig> _adConfiguration;
+  bool _configurationLoaded = false;
   int32_t _interstitialRetryAttempt = 0;
   int32_t _rewardedRetryAttempt = 0;
   int32_t _bannerRetryAttempt = 0;

@@ -34,6 +34,7 @@ void AdManager::Initialize() {
     return;
   }
   RelayProviderEvents();
+  _provider->LoadConfiguration();
 }
 
 void AdManager::RelayProviderEvents() {

@@ -33,6 +33,9 @@ public:
   dw::Event<ImpressionData> ImpressionSuccess;
 
   virtual void DestroyBanner() = 0;
+  /// Loads the provider's settings asset once, logging an error when it is missing; the manager calls it
+  /// at its own start, so a missing asset shows before consent and the provider's start.
+  virtual void LoadConfiguration() = 0;
   virtual void Initialize() = 0;
   virtual bool IsInterstitialAvailable() = 0;
   virtual bool IsRewardedAvailable() = 0;

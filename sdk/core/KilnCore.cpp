@@ -1,6 +1,8 @@
 #include "sdk/core/KilnCore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
@@ -88,8 +90,10 @@ void KilnCore::awake() {
   _instance = dw::Ref<KilnCore>(this);
   engine().dontDestroyOnLoad(gameObject());
 
-  if (SessionCount() == 0) _isFirstSession = true;
-  SetSessionCount(SessionCount() + 1);
+  const int sessions = SessionCount();
+  if (sessions == 0) _isFirstSession = true;
+  // A count at the limit stays there rather than wrap to a negative count.
+  if (sessions < std::numeric_limits<int>::max()) SetSessionCount(sessions + 1);
 
   _appConfiguration = dw::Resources::load<KilnAppConfiguration>(_configurationPath);
   if (!_appConfiguration)
@@ -213,9 +217,22 @@ void KilnCore::AnnounceExperiment() {
 
 // --- sessions and retention ---
 
-int KilnCore::SessionCount() const { return engine().store().getInt(kSessionCountKey, 0); }
+int KilnCore::SessionCount() const {
+  const int count = engine().store().getInt(kSessionCountKey, 0);
+  if (count >= 0) return count;
+  dw::logWarning(std::string("[Kiln][Core] Stored \"") + kSessionCountKey + "\" is " + std::to_string(count) +
+                 ", not a session count; counting from 0");
+  return 0;
+}
 void KilnCore::SetSessionCount(int count) { engine().store().setInt(kSessionCountKey, count); }
-float KilnCore::SavedSessionTime() const { return engine().store().getFloat(kSessionTimeKey, 0); }
+float KilnCore::SavedSessionTime() const {
+  const float seconds = engine().store().getFloat(kSessionTimeKey, 0);
+  if (std::isfinite(seconds) && seconds >= 0) return seconds;
+  // Carried on, a NaN would reach every later report.
+  dw::logWarning(std::string("[Kiln][Core] Stored \"") + kSessionTimeKey + "\" is " + std::to_string(seconds) +
+                 ", not a play time; counting from 0");
+  return 0;
+}
 void KilnCore::SavedSessionTime(float seconds) { engine().store().setFloat(kSessionTimeKey, seconds); }
 
 float KilnCore::CurrentSessionTime() const {
@@ -242,7 +259,13 @@ int KilnCore::LoginDay() {
     dw::logInfo("[Kiln][Core] Can not parse the first login date: " + stored);
     return 0;
   }
-  const auto firstDay = std::chrono::floor<std::chrono::days>(decodeDate(*encoded));
+  const auto firstLogin = decodeDate(*encoded);
+  if (!firstLogin) {
+    dw::logWarning(std::string("[Kiln][Core] Stored \"") + kFirstLoginKey + "\" is " + stored +
+                   ", outside the dates a clock can hold; counting the first login as today");
+    return 0;
+  }
+  const auto firstDay = std::chrono::floor<std::chrono::days>(*firstLogin);
   const auto today = std::chrono::floor<std::chrono::days>(Clock().nowUtc());
   return int((today - firstDay).count());
 }

@@ -18,7 +18,7 @@ int64_t encodeLocal(dw::SystemClock::TimePoint utc) {
   return int64_t(uint64_t(dw::SystemClock::toTicks(utc)) | kLocalBit);
 }
 
-dw::SystemClock::TimePoint decodeDate(int64_t encoded) {
+std::optional<dw::SystemClock::TimePoint> decodeDate(int64_t encoded) {
   return dw::SystemClock::fromTicks(int64_t(uint64_t(encoded) & kTicksMask));
 }
 

@@ -12,8 +12,9 @@ namespace kiln {
 
 int64_t encodeUtc(dw::SystemClock::TimePoint utc);
 int64_t encodeLocal(dw::SystemClock::TimePoint utc);
-/// The UTC instant of an encoded time, whichever kind it is.
-dw::SystemClock::TimePoint decodeDate(int64_t encoded);
+/// The UTC instant of an encoded time, whichever kind it is; nothing when it lies outside what the
+/// clock can hold (a damaged or hand-edited value).
+std::optional<dw::SystemClock::TimePoint> decodeDate(int64_t encoded);
 /// Parses signed decimal text in full; nothing on any other text.
 std::optional<int64_t> parseInt64(const std::string& text);
 

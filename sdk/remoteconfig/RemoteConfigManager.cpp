@@ -99,9 +99,16 @@ void RemoteConfigManager::FillKeys() {
 
 void RemoteConfigManager::OnFetchSuccess(std::optional<int64_t> lastFetch) {
   dw::FirebaseAnalytics& analytics = engine().service<dw::VendorServices>().firebaseAnalytics();
-  if (lastFetch) {
+  const auto lastFetchTime = lastFetch ? decodeDate(*lastFetch) : std::nullopt;
+  if (lastFetch && !lastFetchTime)
+    dw::logWarning(std::string("[KILN][REMOTE] Stored \"") + kLastFetchKey + "\" is " + std::to_string(*lastFetch) +
+                   ", outside the dates a clock can hold; reporting it as never");
+  if (lastFetchTime) {
     const auto now = engine().service<dw::SystemClock>().nowUtc();
-    const auto days = std::chrono::duration_cast<std::chrono::days>(now - decodeDate(*lastFetch)).count();
+    // In seconds first: nanoseconds between two far-apart instants would overflow.
+    using std::chrono::seconds;
+    const seconds since = std::chrono::floor<seconds>(now) - std::chrono::floor<seconds>(*lastFetchTime);
+    const auto days = std::chrono::duration_cast<std::chrono::days>(since).count();
     analytics.setUserProperty("last_rc_fetch", std::to_string(days));
     dw::logInfo("[KILN][REMOTE] Set Firebase user property for Remote Config Fetch with: " + std::to_string(days));
   } else {

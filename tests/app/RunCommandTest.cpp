@@ -1,5 +1,8 @@
 // driftwood run end to end: the real executable, the sandbox scene, input scripts and dumps.
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -171,7 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
         InputErrorCase{"MissingComponent",
                        R"({"at": 1, "call": "Session", "component": "Counter", "operation": "Increment"})",
                        "object 'Session' has no component 'Counter'"},
-        InputErrorCase{"ClickWithoutButton", R"({"at": 1, "click": "Counter"})", "has no Button"}),
+        InputErrorCase{"ClickWithoutButton", R"({"at": 1, "click": "Counter"})", "has no Button"},
+        InputErrorCase{"NumberBeyondDouble", R"({"at": 1e400, "quit": true})", "number overflow parsing '1e400'"},
+        InputErrorCase{"IntArgumentBeyondInt",
+                       R"({"at": 1, "call": "Counter", "component": "Counter", "operation": "Add", "args": [3000000000]})",
+                       "does not fit"},
+        InputErrorCase{"IntArgumentFromHugeFloat",
+                       R"({"at": 1, "call": "Counter", "component": "Counter", "operation": "Add", "args": [1e30]})",
+                       "does not fit"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunCommand, BadSceneExitsTwoNamingFileObjectAndField) {
@@ -200,6 +210,7 @@ TEST(RunCommand, BadArgumentsExitTwo) {
       {"run", "--save", ":memory:", "--clock", "2026-13-01T00:00:00Z"},
       {"run", "--save", ":memory:", "--frame-time", "0"},
       {"run", "--save", ":memory:", "--input", dir.file("missing.jsonl")},
+      {"run", "--save", ":memory:", "--vendors", dir.file("missing-vendors.json")},
       {"run", "--save", ":memory:", "--scene", "no-such-scene"},
       {"run", "--bogus"},
   };
@@ -245,6 +256,62 @@ TEST(RunCommand, TheVendorsFileConfiguresTheSandboxesAndTheJournalRecordsTheirCa
               HasSubstr("[KILN][REMOTE] Fetch task faulted with: Fetch failed: the server could not be reached"));
 }
 
+TEST(RunCommand, BadVendorsFilesAreNamed) {
+  ScratchDir dir;
+  const std::string overflow = dir.write("overflow.json", "{\n  \"mediation\": {\"initDelay\": 1e400}\n}\n");
+  const ProcessResult r = runDriftwood(dir, {"run", "--scene", "sandbox", "--save", ":memory:", "--frames", "1",
+                                             "--vendors", overflow});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_THAT(r.err, HasSubstr(overflow + ": malformed JSON at line 2"));
+
+  // A misspelt member is named with the members that exist there; the rest of the file still applies.
+  const std::string misspelt = dir.write("misspelt.json", R"({"mediation": {"initDelay": 0, "interstitial":
+      {"loadDelay": 0, "fill": ["fail"]}}})");
+  const ProcessResult m = runDriftwood(dir, {"run", "--scene", "sandbox", "--save", ":memory:", "--frames", "1",
+                                             "--vendors", misspelt});
+  EXPECT_EQ(m.exitCode, 0) << m.err;
+  EXPECT_THAT(m.err, HasSubstr(misspelt + ": mediation.interstitial.fill: unknown member; the members here are "
+                                          "loadDelay, failReason, duration, network, precision, revenue, fills, outcomes"));
+  EXPECT_THAT(m.err, ::testing::Not(HasSubstr("initDelay: unknown")));
+}
+
+TEST(RunCommand, TheJournalStartsAfreshEachRunAsTheLogDoes) {
+  ScratchDir dir;
+  // The boot scene starts the SDK, whose modules call the vendor sandboxes.
+  const std::vector<std::string> args{"run",     "--scene", "boot", "--save", ":memory:", "--frames", "30",
+                                      "--clock", "2026-12-23T10:00:00Z", "--journal", dir.file("journal.jsonl"),
+                                      "--log",   dir.file("log.txt")};
+  ASSERT_EQ(runDriftwood(dir, args).exitCode, 0);
+  const std::string journal = readFile(dir.file("journal.jsonl"));
+  const std::string log = readFile(dir.file("log.txt"));
+  ASSERT_FALSE(journal.empty());
+  ASSERT_EQ(runDriftwood(dir, args).exitCode, 0);
+  EXPECT_EQ(readFile(dir.file("journal.jsonl")), journal);
+  EXPECT_EQ(readFile(dir.file("log.txt")), log);
+}
+
+TEST(RunCommand, WritesThatCannotBeSavedEndTheRunWithASummary) {
+  ScratchDir dir;
+  const std::string save = dir.file("save.db");
+  ProcessResult r;
+  {
+    // The child may write files of a few pages only, as on a nearly full disk: the save opens, and
+    // the writes of the run soon fail.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 20000;
+    auto* previous = signal(SIGXFSZ, SIG_IGN);  // inherited: a write past the limit fails with EFBIG
+    setrlimit(RLIMIT_FSIZE, &lowered);
+    r = runDriftwood(dir, {"run", "--scene", "sandbox", "--save", save, "--seconds", "10"});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+  }
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("keeping it to retry"));
+  EXPECT_THAT(r.err, HasSubstr("values not saved to " + save + ": "));
+}
+
 TEST(PlayCommand, NeedsADisplayUnlessOffscreen) {
   ScratchDir dir;
   const ProcessResult noDisplay = runDriftwood(dir, {"play", "--scene", "sandbox", "--save", ":memory:"});
@@ -255,6 +322,27 @@ TEST(PlayCommand, NeedsADisplayUnlessOffscreen) {
       dir, {"play", "--offscreen", "--scene", "sandbox", "--save", ":memory:", "--frames", "3", "--screenshot", "shot.png"});
   EXPECT_EQ(shot.exitCode, 0) << shot.err;
   EXPECT_GT(std::filesystem::file_size(dir.path() / "shot.png"), 1000u);
+}
+
+TEST(PlayCommand, PlaysAnInputScriptIntoTheWindowedGame) {
+  ScratchDir dir;
+  const std::vector<std::string> play = {"play", "--offscreen", "--scene", "sandbox", "--save", ":memory:", "--frames", "30"};
+  auto with = [&](const std::string& script) {
+    std::vector<std::string> args = play;
+    args.insert(args.end(), {"--input", dir.write("input.jsonl", script)});
+    return runDriftwood(dir, args);
+  };
+  const ProcessResult unreadable = with("{\"at\": 0.1}\n");
+  EXPECT_EQ(unreadable.exitCode, 2);
+  EXPECT_THAT(unreadable.err, HasSubstr("input.jsonl:1"));
+
+  // The action runs in the game, which has no such object.
+  const ProcessResult missing = with("{\"at\": 0.1, \"click\": \"Canvas/NoSuchButton\"}\n");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_THAT(missing.err, HasSubstr("NoSuchButton"));
+
+  const ProcessResult steering = with("{\"at\": 0.1, \"joystick\": [1, 0]}\n");
+  EXPECT_EQ(steering.exitCode, 0) << steering.err;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // driftwood save: show, get, set, delete and reset on a real save file.
 
+#include <filesystem>
+#include <fstream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -78,6 +81,39 @@ TEST_F(SaveCommand, ReadingAMissingFileLeavesNoFileBehind) {
   EXPECT_EQ(save({"get", "coins"}).exitCode, 2);
   EXPECT_EQ(save({"delete", "coins"}).exitCode, 0);
   EXPECT_FALSE(std::filesystem::exists(savePath));
+}
+
+TEST_F(SaveCommand, LookingAtADamagedSaveReportsItAndChangesNothing) {
+  const std::string damaged = "this is not a save file, but it is long enough to be read as one";
+  std::ofstream(savePath, std::ios::binary) << damaged;
+  for (const std::vector<std::string>& look : {std::vector<std::string>{"show"}, {"get", "coins"}}) {
+    const ProcessResult r = save(look);
+    EXPECT_EQ(r.exitCode, 2) << look[0];
+    EXPECT_THAT(r.err, HasSubstr(savePath)) << look[0];
+    EXPECT_EQ(r.out, "") << look[0];
+  }
+  EXPECT_EQ(readFile(savePath), damaged);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("save.db.")) << entry.path() << " appeared";
+
+  // A command that writes moves it aside, as starting the game does, and goes on with a fresh save.
+  const ProcessResult reset = save({"reset", "--yes"});
+  EXPECT_EQ(reset.exitCode, 0) << reset.err;
+  EXPECT_THAT(reset.err, HasSubstr("moved it to " + savePath + ".corrupt-"));
+  EXPECT_EQ(show().exitCode, 0);
+}
+
+TEST_F(SaveCommand, ASaveWhoseHeaderRefusesWritesIsReplacedNotKept) {
+  ASSERT_EQ(save({"set", "coins", "--int", "42"}).exitCode, 0);
+  {
+    std::fstream file(savePath, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(18);  // the write version: above 2 SQLite opens the file read-only
+    file << '\x03';
+  }
+  const ProcessResult set = save({"set", "coins", "--int", "43"});
+  EXPECT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_THAT(set.err, HasSubstr("moved it to"));
+  EXPECT_EQ(save({"get", "coins"}).out, "43\n");
 }
 
 TEST_F(SaveCommand, RunWritesTheSaveFileTheToolsRead) {

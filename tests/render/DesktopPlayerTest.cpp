@@ -13,51 +13,17 @@
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Joystick.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/ui/UiTesting.h"
+#include "render/RenderTesting.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw {
 namespace {
 
+using namespace testing_render;
+
 const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
-
-std::unique_ptr<DesktopPlayer> openOffscreen(Engine& engine) {
-  PlayerOptions options;
-  options.window.offscreen = true;
-  options.useDevices = false;
-  WindowError error;
-  auto player = DesktopPlayer::open(engine, options, error);
-  EXPECT_TRUE(player) << error.message;
-  return player;
-}
-
-/// A PNG read back from disk, so the test sees what a person opening the file sees.
-struct Png {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  explicit Png(const std::string& path) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    if (!data) return;
-    rgb.assign(data, data + size_t(width) * size_t(height) * 3);
-    stbi_image_free(data);
-  }
-  glm::ivec3 at(int x, int y) const {
-    const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-std::string renderToPng(DesktopPlayer& player, const std::string& name, int frames) {
-  const std::string path = (std::filesystem::temp_directory_path() / name).string();
-  std::filesystem::remove(path);
-  for (int i = 0; i < frames; ++i) {
-    if (i == frames - 1) player.requestScreenshot(path);
-    player.step(1.0 / 55.0);
-  }
-  EXPECT_TRUE(player.lastScreenshotSaved());
-  return path;
-}
 
 TEST(DesktopPlayerTest, RendersTheSceneWithSkyLandSeaAndThePlayerAtTheCentre) {
   HeadlessWorld world;
@@ -99,7 +65,8 @@ TEST(DesktopPlayerTest, TheShippedIslandRendersAPicture) {
   auto player = openOffscreen(world.engine());
   ASSERT_TRUE(player);
   ASSERT_TRUE(SceneLoader::loadFile(world.engine(), island.string()));
-  const Png png(renderToPng(*player, "driftwood-island.png", 5));
+  // The fade screen has cleared by 1.5 s.
+  const Png png(renderToPng(*player, "driftwood-island.png", 90));
   ASSERT_FALSE(png.rgb.empty());
   std::map<int, int> counts;
   for (int y = 0; y < png.height; y += 4)
@@ -149,6 +116,24 @@ protected:
     e.key.keysym.scancode = code;
     e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     push(e);
+  }
+  /// A left click at a window point (SDL mouse units), as a pointer moving there and pressing.
+  void clickAt(glm::vec2 w) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = player->window().windowId();
+    move.motion.x = int(std::lround(w.x));
+    move.motion.y = int(std::lround(w.y));
+    push(move);
+    mouse(SDL_MOUSEBUTTONDOWN, player->toScreen(w));
+    mouse(SDL_MOUSEBUTTONUP, player->toScreen(w));
+  }
+  const MenuControl& control(size_t i) {
+    static const MenuControl none;
+    const auto& controls = player->pauseMenuControls();
+    if (i < controls.size()) return controls[i];
+    ADD_FAILURE() << "the pause menu shows " << controls.size() << " controls";
+    return none;
   }
   glm::vec2 buttonCentre() {
     for (const UiDrawItem& item : u.world.engine().service<UiSystem>().drawList())
@@ -216,6 +201,59 @@ TEST_F(PlayerInputTest, AHeldKeyAndADragSteerTheJoystick) {
   EXPECT_EQ(stick.direction(), glm::vec2(0));
 }
 
+/// A store whose commits fail while `full` holds, keeping what failed as the file store does.
+class FullDiskStore : public Store {
+public:
+  bool full = true;
+  int retries = 0;
+
+  bool hasKey(const std::string& key) const override { return values_.hasKey(key); }
+  std::optional<StoreValue> get(const std::string& key) const override { return values_.get(key); }
+  bool set(const std::string& key, const StoreValue& value) override {
+    values_.set(key, value);
+    if (full) unsaved_ = true;
+    return !full;
+  }
+  void deleteKey(const std::string& key) override { values_.deleteKey(key); }
+  void deleteAll() override { values_.deleteAll(); }
+  std::vector<std::string> keys() const override { return values_.keys(); }
+  size_t unsavedCount() const override { return unsaved_ ? 1 : 0; }
+  std::string unsavedReason() const override { return unsaved_ ? "database or disk is full" : ""; }
+  bool retryUnsaved() override {
+    ++retries;
+    if (!full) unsaved_ = false;
+    return !unsaved_;
+  }
+
+private:
+  MemoryStore values_;
+  bool unsaved_ = false;
+};
+
+TEST(DesktopPlayerTest, ProgressThatCannotBeSavedIsShownAndRetried) {
+  HeadlessWorld world;
+  FullDiskStore store;
+  world.engine().setStore(&store);
+  std::unique_ptr<DesktopPlayer> player = openOffscreen(world.engine());
+  ASSERT_TRUE(player);
+  player->step(1.0 / 55.0);
+  EXPECT_EQ(player->saveWarning(), "");
+
+  store.setInt("coins", 3);
+  player->step(0.5);
+  EXPECT_EQ(player->saveWarning(),
+            "Progress cannot be saved: database or disk is full. Retrying every 2 seconds.");
+  for (int i = 0; i < 8; ++i) player->step(0.5);  // four seconds
+  EXPECT_EQ(store.retries, 2);
+  EXPECT_NE(player->saveWarning(), "");
+
+  store.full = false;  // space again: the next retry saves, and the message goes
+  for (int i = 0; i < 4; ++i) player->step(0.5);
+  EXPECT_EQ(store.retries, 3);
+  EXPECT_EQ(player->saveWarning(), "");
+  EXPECT_EQ(store.getInt("coins"), 3);
+}
+
 TEST(DesktopPlayerTest, TheSoundSwitchStartsFromTheStoreAndWritesThrough) {
   HeadlessWorld world;
   world.store().setInt("sfx", 0);
@@ -252,6 +290,87 @@ TEST_F(PlayerInputTest, EscapePausesTheGameAndTheSoundSwitchWritesTheStore) {
   steps(1);
   EXPECT_FALSE(player->pauseMenuOpen());
   EXPECT_EQ(u.world.engine().time().frameCount(), frames + 1);
+}
+
+bool textColoured(glm::ivec3 c) { return c.r > 215 && c.g > 215 && c.b > 215; }
+/// The check mark's blue.
+bool checkColoured(glm::ivec3 c) { return c.b > 200 && c.r < 120 && c.g > 110 && c.g < 190; }
+
+TEST_F(PlayerInputTest, ThePauseMenuShowsItsControlsCentredWithTextAndTheSwitchState) {
+  ASSERT_TRUE(player);
+  steps(1);
+  key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  steps(2);  // a window sized to its content shows from its second frame
+  const Png png(renderToPng(*player, "driftwood-pause-menu.png", 1));
+  ASSERT_EQ(player->pauseMenuControls().size(), 3u);
+  EXPECT_EQ(control(0).label, "Resume");
+  EXPECT_EQ(control(1).label, "Sound effects: on");
+  EXPECT_EQ(control(2).label, "Quit");
+  for (const MenuControl& c : player->pauseMenuControls()) {
+    EXPECT_GT(c.max.x - c.min.x, 120) << c.label;
+    EXPECT_GT(c.max.y - c.min.y, 20) << c.label;
+    EXPECT_GT(pixelsIn(png, c.min, c.max, textColoured), 40) << c.label << " shows no text";
+  }
+  const glm::vec2 centre = (control(0).min + control(2).max) * 0.5f;
+  EXPECT_NEAR(centre.x, 640, 4);
+  EXPECT_NEAR(centre.y, 360, 30);
+  const MenuControl sound = control(1);
+  const glm::vec2 box = sound.min + glm::vec2(sound.max.y - sound.min.y);
+  EXPECT_GT(pixelsIn(png, sound.min, box, checkColoured), 10) << "the switch shows no mark while on";
+
+  // Closed, the same place shows no text: those pixels came from the menu.
+  const MenuControl resume = control(0);
+  key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+  key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  const Png closed(renderToPng(*player, "driftwood-no-menu.png", 2));
+  EXPECT_TRUE(player->pauseMenuControls().empty());
+  EXPECT_EQ(pixelsIn(closed, resume.min, resume.max, textColoured), 0);
+}
+
+TEST_F(PlayerInputTest, ClicksWhereThePauseMenuDrawsItsControlsReachThem) {
+  ASSERT_TRUE(player);
+  steps(1);
+  player->setPauseMenuOpen(true);
+  steps(2);
+  ASSERT_EQ(player->pauseMenuControls().size(), 3u);
+
+  const MenuControl sound = control(1);
+  clickAt((sound.min + sound.max) * 0.5f);
+  steps(2);
+  EXPECT_FALSE(player->soundEffects());
+  EXPECT_EQ(u.world.store().getInt("sfx", -1), 0);
+  const Png off(renderToPng(*player, "driftwood-sound-off.png", 1));
+  EXPECT_EQ(control(1).label, "Sound effects: off");
+  const glm::vec2 box = sound.min + glm::vec2(sound.max.y - sound.min.y);
+  EXPECT_EQ(pixelsIn(off, sound.min, box, checkColoured), 0) << "the switch still shows its mark";
+  clickAt((sound.min + sound.max) * 0.5f);
+  steps(2);
+  EXPECT_TRUE(player->soundEffects());
+  EXPECT_EQ(clicks, 0) << "a click on the menu went through to the game's button";
+
+  const long frames = u.world.engine().time().frameCount();
+  clickAt((control(0).min + control(0).max) * 0.5f);
+  steps(3);  // pressed, released (the menu closes as it draws), then a game frame
+  EXPECT_FALSE(player->pauseMenuOpen());
+  EXPECT_GT(u.world.engine().time().frameCount(), frames);
+
+  player->setPauseMenuOpen(true);
+  steps(2);
+  ASSERT_EQ(player->pauseMenuControls().size(), 3u);
+  clickAt((control(2).min + control(2).max) * 0.5f);
+  bool running = true;
+  for (int i = 0; i < 2 && running; ++i) running = player->step(1.0 / 55.0);
+  EXPECT_FALSE(running) << "Quit did not close the player";
+}
+
+TEST_F(PlayerInputTest, TheFrameTimeOverlayShowsItsLines) {
+  ASSERT_TRUE(player);
+  const glm::vec2 corner(0, 0), reach(640, 80);
+  const Png hidden(renderToPng(*player, "driftwood-no-overlay.png", 2));
+  EXPECT_EQ(pixelsIn(hidden, corner, reach, textColoured), 0);
+  key(SDL_KEYDOWN, SDL_SCANCODE_F3);
+  const Png shown(renderToPng(*player, "driftwood-overlay.png", 3));
+  EXPECT_GT(pixelsIn(shown, corner, reach, textColoured), 300);
 }
 
 }  // namespace

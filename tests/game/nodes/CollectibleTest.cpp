@@ -1,7 +1,10 @@
 // The launcher and its pickups: the physical kick, the wait, the flight and the landing transfer.
 
+#include <set>
+
 #include "game/nodes/NodesTesting.h"
 #include "game/world/CollectibleSpawner.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace dw::testing_nodes {
@@ -45,6 +48,23 @@ TEST_F(CollectibleTest, EachPickupIsKickedUpAndDeliversItsOwnValueOnLanding) {
   EXPECT_EQ(haptics(), felt + 3);
   EXPECT_EQ(floatingTexts(), std::vector<std::string>(3, "+2 [Icons/Wood]"));
   EXPECT_TRUE(pickupValues().empty());
+}
+
+TEST_F(CollectibleTest, APickupShowsTheIconOfItsSourceStack) {
+  load({{{"name", "Source"},
+         {"position", vec(4, 0, 6)},
+         {"components", Json::array({{{"component", "InventorySystem"},
+                                      {"containers", Json::array({{{"item", "Items/Wood"}, {"amount", 5}},
+                                                                  {{"item", "Items/Stone"}, {"amount", 5}}})}}})}}});
+  auto* source = object("Source").getComponent<InventorySystem>();
+  const TemplateRef spawner{TemplateLibrary::find("Collectibles/CollectibleSpawner", nullptr)};
+  for (int index : {0, 1})
+    ASSERT_TRUE(CollectibleSpawner::spawn(spawner, object("Source").transform(), player, source, 1, 1, index));
+  world.stepFrames(2);
+  std::multiset<std::string> shown;
+  for (auto* p : world.engine().findObjectsOfType<CollectibleScript>())
+    if (auto* sprite = p->gameObject().getComponentInChildren<SpriteRenderer>()) shown.insert(sprite->spritePath);
+  EXPECT_EQ(shown, (std::multiset<std::string>{"Icons/Stone", "Icons/Wood"}));
 }
 
 TEST_F(CollectibleTest, APickupWithoutSourceOrOwnerDeliversNothing) {

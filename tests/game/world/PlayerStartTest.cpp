@@ -77,13 +77,32 @@ TEST_F(PlayerTest, ContinuedGameRunsTheMissionCheckOnce) {
   EXPECT_EQ(hooks.missionChecks, 1);
 }
 
-TEST_F(PlayerTest, AnUnreadableStoredPositionIsReportedAndTheBeachUsed) {
-  world.store().setString("PlayerPosition", "the beach");
+struct StoredPositionCase {
+  const char* name;
+  const char* stored;
+  const char* why;
+};
+
+class UnreadableStoredPosition : public PlayerTest, public ::testing::WithParamInterface<StoredPositionCase> {};
+
+TEST_P(UnreadableStoredPosition, IsReportedAndTheBeachUsed) {
+  world.store().setString("PlayerPosition", GetParam().stored);
   load(kBeach);
   world.stepFrames(1);
   EXPECT_TRUE(world.log().contains("stored \"PlayerPosition\" is not a position"));
+  EXPECT_TRUE(world.log().contains(GetParam().why));
   expectNear(position(), Player::kDefaultRespawn, 1e-3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnreadableStoredPosition,
+    ::testing::Values(StoredPositionCase{"NotJson", "the beach", "not a position"},
+                      // Without y the player would start at 0, under the beach.
+                      StoredPositionCase{"MissingMember", R"({"x": 5, "z": 3})", "it needs x, y and z"},
+                      // Beyond the float range: the player would start at infinity.
+                      StoredPositionCase{"BeyondFloat", R"({"x": 5, "y": 1e39, "z": 3})", "not a finite number"},
+                      StoredPositionCase{"NullMember", R"({"x": 5, "y": 0, "z": null})", "not a position"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, MissingPartsAreReportedWithThePlayerObject) {
   Json scene = sceneJson(kBeach);

@@ -117,7 +117,7 @@ TEST_F(PlayerTest, MovesThroughALakeBySwimSpeed) {
   world.stepFrames(10);
   // Each step moves the target SWIM_SPEED past the character and the pull closes half of that.
   EXPECT_NEAR(position().x - x, 10 * Player::SWIM_SPEED / 2, 1e-3f);
-  EXPECT_NEAR(position().y, 0.1f, 1e-3f);
+  EXPECT_NEAR(position().y, 0.1f - Player::kSwimDepth, 1e-3f) << "the swimmer is in the water, not on it";
 }
 
 }  // namespace

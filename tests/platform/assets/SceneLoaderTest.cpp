@@ -177,6 +177,9 @@ TEST(SceneLoader, ErrorsNameFileObjectAndField) {
       {R"({"templates": {"T": {"name": "T"}}, "objects": [{"template": "T", "overrides": {"Nope": {}}}]})",
        "overrides: 'Nope': no object at this path inside the template"},
       {R"({"objects": [)", "bad.json: malformed JSON"},
+      // A number beyond the double range is a load error with its place, not an internal error.
+      {"{\"objects\": [\n  {\"name\": \"A\", \"position\": {\"x\": 1e400}}]}",
+       "bad.json: malformed JSON at line 2, column 35: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
   };
   for (auto& c : cases) {
     HeadlessWorld w;

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 
 #include "StoreTesting.h"
@@ -281,7 +283,36 @@ INSTANTIATE_TEST_SUITE_P(
                  file.seekp(36);
                  file << std::string("\0\0\0\5", 4);
                }},
-        Damage{"NotADatabase", [](const std::string& path) { writeFile(path, "{\"save\": \"json\"}\n"); }}),
+        Damage{"NotADatabase", [](const std::string& path) { writeFile(path, "{\"save\": \"json\"}\n"); }},
+        // SQLite reads these as sound databases, but none can be our read-write store.
+        Damage{"OtherSchema",
+               [](const std::string& path) {
+                 sqlite3* db = nullptr;
+                 sqlite3_open(path.c_str(), &db);
+                 sqlite3_exec(db, "DROP TABLE store; CREATE TABLE store (name TEXT PRIMARY KEY, data BLOB)", nullptr,
+                              nullptr, nullptr);
+                 sqlite3_close(db);
+               }},
+        Damage{"UnsupportedSchemaFormat",
+               [](const std::string& path) {
+                 std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                 file.seekp(44);
+                 file << std::string("\0\0\0\x09", 4);
+               }},
+        Damage{"ReadOnlyWriteVersion",  // opens, reads, and refuses every write
+               [](const std::string& path) {
+                 std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                 file.seekp(18);
+                 file << '\x03';
+               }},
+        Damage{"KeysOutOfOrder",  // quick_check passes it; lookups then miss rows
+               [](const std::string& path) {
+                 std::string bytes = readFile(path);
+                 const size_t at = bytes.find("key150");
+                 ASSERT_NE(at, std::string::npos);
+                 bytes.replace(at, 6, "kex150");
+                 writeFile(path, bytes);
+               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqliteStoreTest, TakenCorruptNamesAreNeverOverwritten) {
@@ -339,6 +370,122 @@ TEST_F(SqliteStoreTest, UnopenableFileGivesNullAndAnErrorWithoutMovingAnything) 
   EXPECT_TRUE(fs::is_directory(folder_.file("folder.db")));
   for (const auto& entry : fs::directory_iterator(folder_.path()))
     EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+}
+
+/// Every name in the folder with its bytes, to show that nothing was created, changed or moved.
+std::map<std::string, std::string> folderContents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(folder))
+    contents[entry.path().filename().string()] = readFile(entry.path().string());
+  return contents;
+}
+
+TEST_F(SqliteStoreTest, LookingNeverChangesTheFileWhateverItHolds) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"a clean save", [&] { ASSERT_TRUE(openSqliteStore(path_)->setInt("coins", 7)); }, true},
+      {"a save left with its WAL by a killed process",
+       [&] {
+         // Copies of the open files, as a kill would leave them: the commit is only in the WAL.
+         auto store = openSqliteStore(path_);
+         ASSERT_TRUE(store->setInt("coins", 7));
+         const std::string main = readFile(path_), wal = readFile(path_ + "-wal");
+         store.reset();
+         writeFile(path_, main);
+         writeFile(path_ + "-wal", wal);
+       },
+       true},
+      {"a corrupt save", [&] { writeFile(path_, "not a database at all, but long enough to have a header"); }, false},
+      {"a save of another shape",
+       [&] {
+         openSqliteStore(path_).reset();
+         querySave("DROP TABLE store");
+         querySave("CREATE TABLE store (name TEXT)");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder_.path())) fs::remove(entry.path());
+    c.prepare();
+    const auto before = folderContents(folder_.path());
+    ScopedLogCapture log;
+    {
+      auto store = openSqliteStoreReadOnly(path_);
+      ASSERT_EQ(bool(store), c.readable);
+      if (store) {
+        EXPECT_EQ(store->getInt("coins"), 7);
+        EXPECT_EQ(store->keys(), std::vector<std::string>{"coins"});
+        EXPECT_FALSE(store->setInt("coins", 8));
+      } else {
+        ASSERT_EQ(log->count("left it as it is"), 1u);
+        EXPECT_NE(log->lines()[0].message.find(path_), std::string::npos);
+      }
+    }
+    // A WAL left behind needs its index beside it to be read; nothing else may appear or change.
+    auto after = folderContents(folder_.path());
+    if (!before.contains("save.db-shm") && before.contains("save.db-wal")) after.erase("save.db-shm");
+    EXPECT_TRUE(after == before) << "the folder changed";
+  }
+}
+
+/// Lowers the largest file this process may write, as a full disk would stop it; restored at the end.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+
+private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(SqliteStoreTest, FailedWritesAreKeptReadBackAndSavedByARetry) {
+  auto store = openSqliteStore(path_);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->setInt("coins", 1));
+  ASSERT_TRUE(store->setInt("wood", 5));
+  const std::string page(3000, 'p');
+  ScopedLogCapture log;
+  {
+    // The WAL cannot grow: every commit fails as on a full disk.
+    FileSizeLimit limit(fs::file_size(path_ + "-wal"));
+    EXPECT_FALSE(store->setString("page", page));
+    EXPECT_FALSE(store->setInt("coins", 2));
+    store->deleteKey("wood");
+    EXPECT_EQ(store->unsavedCount(), 3u);
+    EXPECT_NE(store->unsavedReason(), "");
+    // Play goes on with its own values.
+    EXPECT_EQ(store->getInt("coins"), 2);
+    EXPECT_FALSE(store->hasKey("wood"));
+    EXPECT_EQ(store->getString("page"), page);
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"coins", "page"}));
+    EXPECT_FALSE(store->retryUnsaved());
+    EXPECT_EQ(log->count("keeping it to retry"), 3u);
+  }
+  EXPECT_TRUE(store->retryUnsaved());
+  EXPECT_EQ(store->unsavedCount(), 0u);
+  EXPECT_EQ(store->unsavedReason(), "");
+  store.reset();
+
+  auto reopened = openSqliteStore(path_);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->getInt("coins"), 2);
+  EXPECT_FALSE(reopened->hasKey("wood"));
+  EXPECT_EQ(reopened->getString("page"), page);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/system/SystemClock.h"
 #include "support/HeadlessWorld.h"
 
@@ -93,6 +95,11 @@ TEST(SystemClock, CalendarDatesAndTicks) {
   EXPECT_EQ(SystemClock::toTicks(at("1970-01-01T00:00:01.5Z")), 621355968015000000);
   const auto t = at("2026-12-23T10:00:00.250Z");
   EXPECT_EQ(SystemClock::fromTicks(SystemClock::toTicks(t)), t);
+  // Tick counts read back from a save can be anything; outside the clock's range they are refused.
+  for (const int64_t ticks : {int64_t(0), int64_t(1), std::numeric_limits<int64_t>::max(),
+                              std::numeric_limits<int64_t>::min(), int64_t(-1)})
+    EXPECT_FALSE(SystemClock::fromTicks(ticks).has_value()) << ticks;
+  EXPECT_TRUE(SystemClock::fromTicks(SystemClock::toTicks(at("2261-12-31T00:00:00Z"))).has_value());
 }
 
 TEST(SystemClock, PinnedClockFollowsRealTimeNotGameTime) {

@@ -315,4 +315,25 @@ TEST(AdClick, IsReportedWithTheAdvertsRevenueDetails) {
   EXPECT_EQ(it->args["parameters"].value("currency", ""), "USD");
 }
 
+TEST(AdConfiguration, AMissingOneIsLoggedOnceWhenTheManagerStarts) {
+  const std::string folder = "Test/Ads/MissingConfiguration";
+  kilntest::writeResource(folder + "/ConsentInitializer",
+                          R"({"name": "ConsentInitializer", "components": [{"component": "ConsentInitializer"}]})");
+  kilntest::writeResource(folder + "/AdManager", R"({"name": "AdManager", "components": [
+      {"component": "AdManager", "_providerFolder": "Test/Ads/MissingConfigurationProviders"}]})");
+  kilntest::writeResource("Test/Ads/MissingConfigurationProviders/ALAdProvider", R"({"name": "ALAdProvider",
+      "components": [{"component": "ALAdProvider", "_configurationPath": "Test/Ads/NoSuchAdConfiguration"}]})");
+  kilntest::writeResource("Test/Ads/MissingConfigurationApp", R"({"_environment": "Sandbox", "_useConsentFlow": false})");
+  auto store = dw::makeMemoryStore();
+  kilntest::KilnRun run(*store, "2026-12-23T10:00:00Z", vendors());
+  ASSERT_TRUE(run.loadCore(folder, "Test/Ads/MissingConfigurationApp"));
+  const char* missing = "[KILN][ADS] No ad configuration is found in the project.";
+  run.world.runFor(3);
+  EXPECT_EQ(run.log().count(missing), 1u);
+  // Logged as the manager finds its provider, before consent and the provider's own start.
+  const int missingAt = run.log().indexOf(missing);
+  EXPECT_LT(missingAt, run.log().indexOf("[CONSENT] Bypass consent flow"));
+  EXPECT_LT(missingAt, run.log().indexOf("[KILN] Starting initialization for AdManager"));
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "sdk/KilnTestWorld.h"
 #include "platform/store/Store.h"
 #include "platform/system/Reachability.h"
@@ -74,6 +77,43 @@ TEST(KilnSessions, UnreadableFirstLoginCountsAsDayZero) {
   ASSERT_TRUE(run.loadCore("Test/EmptyFolder"));
   EXPECT_TRUE(run.log().contains("[Kiln][Core] Can not parse the first login date: yesterday"));
   EXPECT_TRUE(run.log().contains("[Analytics Event]: retention_0"));
+}
+
+TEST(KilnSessions, StoredValuesOutOfRangeFallBackWithAWarningNamingTheKey) {
+  const struct {
+    const char* what;
+    std::function<void(dw::Store&)> store;
+    const char* warning;
+    const char* newSession;  // the fallback line of "NewSession": count and play time
+    const char* loginLine;
+  } cases[] = {
+      {"a first login of 0 ticks", [](dw::Store& s) { s.setString("kiln-first-login", "0"); },
+       "Stored \"kiln-first-login\" is 0", "NewSession:1:0", "Login at d0"},
+      {"a first login beyond the clock", [](dw::Store& s) { s.setString("kiln-first-login", "4611686018427387903"); },
+       "Stored \"kiln-first-login\" is 4611686018427387903", "NewSession:1:0", "Login at d0"},
+      {"a session count at the int limit", [](dw::Store& s) { s.setInt("kiln-sdk-session-count", 2147483647); },
+       nullptr, "NewSession:2147483647:0", "Login at d0"},
+      {"a negative session count", [](dw::Store& s) { s.setInt("kiln-sdk-session-count", -5); },
+       "Stored \"kiln-sdk-session-count\" is -5", "NewSession:1:0", "Login at d0"},
+      {"a NaN play time", [](dw::Store& s) { s.setFloat("kiln-sdk-session-time", std::nanf("")); },
+       "Stored \"kiln-sdk-session-time\" is", "NewSession:1:0", "Login at d0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto store = dw::makeMemoryStore();
+    c.store(*store);
+    KilnRun run(*store, "2026-12-23T10:00:00Z");
+    ASSERT_TRUE(run.loadCore("Test/EmptyFolder"));
+    run.world.stepFrames(1);
+    if (c.warning) {
+      EXPECT_TRUE(run.log().contains(c.warning));
+    }
+    EXPECT_TRUE(run.log().contains(std::string("[Analytics Event]: ") + c.newSession));
+    EXPECT_TRUE(run.log().contains(std::string("[Kiln][Core] ") + c.loginLine));
+    EXPECT_GE(store->getInt("kiln-sdk-session-count"), 1);
+    run.world.engine().notifyQuit();
+    EXPECT_TRUE(std::isfinite(store->getFloat("kiln-sdk-session-time")));
+  }
 }
 
 TEST(KilnSessions, PauseAndQuitFoldTheSessionSpanIntoTheSavedTotal) {

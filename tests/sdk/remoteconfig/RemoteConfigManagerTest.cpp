@@ -75,6 +75,21 @@ TEST(RemoteConfig, LastFetchPropertyCountsDaysSinceThePreviousSuccessfulFetch) {
   }
 }
 
+TEST(RemoteConfig, StoredFetchTimesOutOfRangeCountAsNeverWithAWarning) {
+  const auto folder = writeGraph("BadLastFetch", "KilnConfigs/RemoteConfiguration");
+  for (const char* stored : {"0", "-9223372036854775808", "4611686018427387903"}) {
+    SCOPED_TRACE(stored);
+    auto store = dw::makeMemoryStore();
+    store->setString("kiln-last-config-fetch", stored);
+    store->setString("vendor-firebase-rc-last-fetch", stored);  // the sandbox service's own record
+    KilnRun run(*store, "2026-12-23T10:00:00Z", vendorsWith("{}"));
+    ASSERT_TRUE(run.loadCore(folder));
+    run.world.runFor(1);
+    EXPECT_TRUE(run.log().contains(std::string("Stored \"kiln-last-config-fetch\" is ")));
+    EXPECT_TRUE(run.log().contains("Set Firebase user property for Remote Config Fetch with: never"));
+  }
+}
+
 TEST(RemoteConfig, ModuleWithoutTheServiceIsInLocalModeWhenItAnnouncesItself) {
   const auto folder = writeGraph("LocalOnInit", "Test/Remote/NoSuchAssetOnInit");
   auto store = dw::makeMemoryStore();

@@ -1,0 +1,145 @@
+#include "game/progression/MissionObjective.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <limits>
+
+#include "game/inventory/InventorySystem.h"
+#include "game/inventory/InventoryUtil.h"
+#include "game/production/UpgradeSystem.h"
+#include "game/progression/IMissionItem.h"
+#include "game/progression/MissionSystem.h"
+#include "game/progression/MissionSystemUI.h"
+#include "game/progression/Missions.h"
+#include "platform/core/Engine.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace dw {
+
+bool MissionObjective::isCompleted(const Store& store) const {
+  if (uniqueId.empty()) return m_isCompleted;
+  return store.getInt(uniqueId, 0) == 1;
+}
+
+void MissionObjective::setCompleted(Store& store, bool completed) {
+  if (uniqueId.empty())
+    m_isCompleted = completed;
+  else
+    store.setInt(uniqueId, completed ? 1 : 0);
+}
+
+bool MissionObjective::complete(Engine& engine) {
+  setCompleted(engine.store(), true);
+  return true;
+}
+
+namespace {
+
+bool holdsEnough(const AssetRef<InventoryItem>& product, int amount) {
+  const InventorySystem* player = InventoryUtil::playerInventory.get();
+  if (!player) return false;
+  return std::any_of(player->containers.begin(), player->containers.end(), [&](const InventoryItemContainer& stack) {
+    return stack.item.get() == product.get() && stack.amount >= amount;
+  });
+}
+
+}  // namespace
+
+bool MissionObjective::check(Engine& engine) {
+  if (GameObject* related = relatedObject.get()) {
+    if (Button* button = related->getComponent<Button>()) {
+      if (checkButton(engine, *button)) return true;
+    } else if (const IMissionItem<MissionObjective>* item = related->getComponent<const IMissionItem<MissionObjective>>()) {
+      if (item->completed(*this)) return complete(engine);
+    } else if (related->activeSelf()) {
+      return complete(engine);
+    }
+  } else if (product) {
+    if (holdsEnough(product, amount)) return complete(engine);
+    retargetDepletedSource();
+  }
+  if (!cameraTarget) return false;
+  measureTarget();
+  return false;
+}
+
+bool MissionObjective::checkButton(Engine& engine, Button& button) {
+  if (isCompleted(engine.store())) return true;
+  MissionSystemUI* ui = Missions::instanceUI();
+  if (!ui || !ui->BgrPanel) return false;
+  GameObject& panel = ui->BgrPanel->gameObject();
+  GameObject& object = button.gameObject();
+  if (object.parent() == &panel) return false;  // highlighted already
+  if (ui->MissionCanvas) ui->MissionCanvas->setActive(true);
+  Ref<GameObject> parent(object.parent());
+  object.setParent(&panel);
+  // Installed once per highlighting; the handler removes itself when it fires. It finds its objective
+  // again by the button, since the chain's list moves its elements as objectives leave it.
+  auto handler = std::make_shared<Subscription>();
+  *handler = button.onClick.addListener([handler, &engine, ref = Ref<Button>(&button), parent] {
+    handler->reset();
+    MissionSystem* chain = Missions::instance();
+    MissionObjective* objective = chain && ref ? chain->objectiveAbout(ref->gameObject()) : nullptr;
+    if (objective) objective->OnMissionButtonClick(engine, *ref, parent.get());
+  });
+  ui->SetArrow2d(object.getComponent<RectTransform>());
+  return false;
+}
+
+void MissionObjective::OnMissionButtonClick(Engine& engine, Button& button, GameObject* parent) {
+  MissionSystemUI* ui = Missions::instanceUI();
+  if (ui) ui->SetArrow2d(nullptr);
+  button.gameObject().setParent(parent);
+  if (ui && ui->MissionCanvas) ui->MissionCanvas->setActive(false);
+  setCompleted(engine.store(), true);
+  Missions::checkObjective();
+}
+
+void MissionObjective::retargetDepletedSource() {
+  GameObject* target = cameraTarget.get();
+  if (!target || target->getComponent<UpgradeSystem>()) return;
+  const InventorySystem* source = target->getComponent<InventorySystem>();
+  if (!source || !source->isEmpty() || !target->parent()) return;
+  const glm::vec3 from = target->transform().position();
+  GameObject* nearest = nullptr;
+  float best = std::numeric_limits<float>::infinity();
+  for (const auto& sibling : target->parent()->children()) {
+    if (sibling.get() == target) continue;
+    const InventorySystem* stock = sibling->getComponent<InventorySystem>();
+    if (!stock || stock->isEmpty()) continue;
+    const float distance = glm::distance(from, sibling->transform().position());
+    if (distance < best) {  // strictly nearer: on a tie the first in child order stays
+      best = distance;
+      nearest = sibling.get();
+    }
+  }
+  if (nearest) cameraTarget = nearest;
+}
+
+void MissionObjective::measureTarget() {
+  GameObject& target = *cameraTarget;
+  targetBoundY = target.transform().position().y;
+  for (const MeshRenderer* renderer : target.getComponentsInChildren<MeshRenderer>())
+    if (renderer->enabled()) targetBoundY = std::max(targetBoundY, renderer->bounds().max.y);
+}
+
+void MissionObjective::reflect(TypeBuilder& t) {
+  t.field("uniqueId", &MissionObjective::uniqueId)
+      .field("relatedObject", &MissionObjective::relatedObject)
+      .field("activateRelatedObject", &MissionObjective::activateRelatedObject)
+      .field("cameraTarget", &MissionObjective::cameraTarget)
+      .field("targetBoundY", &MissionObjective::targetBoundY)
+      .field("showIndicator", &MissionObjective::showIndicator)
+      .field("title", &MissionObjective::title)
+      .field("objectToEnable", &MissionObjective::objectToEnable)
+      .field("level", &MissionObjective::level)
+      .field("product", &MissionObjective::product)
+      .field("amount", &MissionObjective::amount)
+      .field("counter", &MissionObjective::counter);
+}
+
+}  // namespace dw
