@@ -50,7 +50,7 @@ public:
     notify("check");
     ++missionChecks;
   }
-  void AddQuestData(const std::string& key, int value, bool add) override {
+  void report(const std::string& key, int value, bool add) override {
     notify("counter");
     quests.push_back({key, value, add});
   }
