@@ -7,17 +7,12 @@
 
 #include "platform/system/StoredDeadline.h"
 #include "support/HeadlessWorld.h"
+#include "support/Timestamps.h"
 
 using namespace dw;
 using namespace std::chrono;
 
 namespace {
-
-SystemClock::TimePoint at(const char* text) {
-  SystemClock::TimePoint t;
-  EXPECT_TRUE(parseUtcTimestamp(text, t)) << text;
-  return t;
-}
 
 class StoredDeadlineTest : public ::testing::Test {
 protected:

@@ -6,17 +6,12 @@
 
 #include "platform/system/SystemClock.h"
 #include "support/HeadlessWorld.h"
+#include "support/Timestamps.h"
 
 using namespace dw;
 using namespace std::chrono;
 
 namespace {
-
-SystemClock::TimePoint at(const char* text) {
-  SystemClock::TimePoint t;
-  EXPECT_TRUE(parseUtcTimestamp(text, t)) << text;
-  return t;
-}
 
 TEST(SystemClock, ParsesUtcTimestamps) {
   struct Case {
