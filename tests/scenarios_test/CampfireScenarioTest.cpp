@@ -136,6 +136,7 @@ TEST_F(CampfireScenario, UnitsLeaveOneByOneAndEachLandingRaisesItsShareOfPieces)
     EXPECT_EQ(s.activePieces(), expected);
     EXPECT_EQ(s.flyingModels(), kPrice - unit - 1);
     EXPECT_EQ(s.built(), unit + 1 == kPrice);
+    EXPECT_EQ(s.stored("Mission02Campfire") == Json(1), unit + 1 == kPrice) << "the objective waits for the fire";
   }
 }
 
@@ -144,6 +145,7 @@ TEST_F(CampfireScenario, TheFinishedCampfireUnlocksTheNextSitesAndTheCameraTours
   const Site s = at(finished + 1.5);
   EXPECT_TRUE(s.built());
   EXPECT_EQ(s.stored("CampfireLevel"), 1);
+  EXPECT_EQ(s.stored("Mission02Campfire"), 1) << "building the campfire completes its objective";
   EXPECT_EQ(s.objects.count(kCampfire + "/Footprint"), 0u) << "the footprint is removed";
   EXPECT_FALSE(s.active(kCampfire + "/Area")) << "the delivery zone is off";
   EXPECT_FALSE(s.active(kCampfire + "/SiteDisplay"));
