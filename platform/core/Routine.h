@@ -18,6 +18,7 @@
 #include <utility>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace dw {
@@ -190,12 +191,27 @@ inline auto waitRealSeconds(double seconds) {
   return routine_detail::Waiter{[seconds](RoutineState& s) { s.scheduler->waitRealTime(s, seconds); }};
 }
 /// Resumes in the first frame where the condition holds (checked each frame from the next one).
-inline auto waitUntil(std::function<bool()> condition) {
-  return routine_detail::Waiter{
-      [c = std::move(condition)](RoutineState& s) mutable { s.scheduler->waitCondition(s, std::move(c)); }};
+///
+/// A condition that owns something with a destructor (a handle, a string, a function) must be passed
+/// as a named local, not written in the co_await: GCC 12 destroys such a temporary of a co_await operand
+/// twice, which releases a handle's token one time too many and corrupts the heap later.
+///   auto gone = [door] { return !door; };
+///   co_await waitUntil(gone);
+template <class Condition>
+auto waitUntil(Condition&& condition) {
+  static_assert(std::is_lvalue_reference_v<Condition> ||
+                    std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>,
+                "a waitUntil/waitWhile condition that owns a handle or other state must be a named local");
+  return routine_detail::Waiter{[c = std::function<bool()>(std::forward<Condition>(condition))](
+                                    RoutineState& s) mutable { s.scheduler->waitCondition(s, std::move(c)); }};
 }
-inline auto waitWhile(std::function<bool()> condition) {
-  return waitUntil([c = std::move(condition)] { return !c(); });
+template <class Condition>
+auto waitWhile(Condition&& condition) {
+  static_assert(std::is_lvalue_reference_v<Condition> ||
+                    std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>,
+                "a waitUntil/waitWhile condition that owns a handle or other state must be a named local");
+  auto negated = [c = std::function<bool()>(std::forward<Condition>(condition))] { return !c(); };
+  return waitUntil(negated);
 }
 
 }  // namespace dw

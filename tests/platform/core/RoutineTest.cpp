@@ -179,4 +179,23 @@ TEST_F(Routines, DelayedCallsByCallableAndByName) {
   EXPECT_TRUE(w.log().contains("no operation 'Nope'"));
 }
 
+// The condition owns a handle, so it is a named local (see waitUntil).
+Routine waitForOther(Ref<Host> other) {
+  auto gone = [other] { return !other; };
+  co_await waitUntil(gone);
+}
+
+// The engine removes its objects before its routines: a handle held by a waiting condition outlives
+// its target, and every handle's token is released exactly once.
+TEST(RoutineTeardown, AWaitingConditionMayHoldHandlesToObjectsTheEngineRemovesFirst) {
+  auto w = std::make_unique<HeadlessWorld>();
+  Host* waiting = w->scene().createObject("Waiting").addComponent<Host>();
+  Host* other = w->scene().createObject("Other").addComponent<Host>();
+  Ref<Host> alsoHeld(other);
+  waiting->startRoutine(waitForOther(Ref<Host>(other)));
+  w->stepFrames(1);
+  w.reset();
+  EXPECT_FALSE(alsoHeld);
+}
+
 }  // namespace
