@@ -14,7 +14,7 @@ namespace dw::testing {
 using PlayerJson = nlohmann::ordered_json;
 
 /// What differs between the tests' characters.
-struct PlayerSpec {
+struct PlayerSetup {
   glm::vec3 position{0.0f};
   /// Omitted when negative (the default layer).
   int layer = -1;
@@ -32,31 +32,31 @@ struct PlayerSpec {
 
 /// The object "Player", tagged "Player": its inventory, `components`, a kinematic body without gravity
 /// and the Player component, in that order.
-inline PlayerJson playerObject(const PlayerSpec& spec) {
+inline PlayerJson playerObject(const PlayerSetup& setup) {
   PlayerJson inventory = {{"component", "InventorySystem"}};
-  if (!spec.stacks.empty()) {
+  if (!setup.stacks.empty()) {
     PlayerJson stacks = PlayerJson::array();
-    for (const std::string& item : spec.stacks) stacks.push_back({{"uniqueId", "Player" + item}, {"item", "Items/" + item}});
+    for (const std::string& item : setup.stacks) stacks.push_back({{"uniqueId", "Player" + item}, {"item", "Items/" + item}});
     inventory["containers"] = stacks;
   }
   PlayerJson components = PlayerJson::array({inventory});
-  for (const auto& c : spec.components) components.push_back(c);
+  for (const auto& c : setup.components) components.push_back(c);
   components.push_back({{"component", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
   PlayerJson player = {{"component", "Player"}};
   PlayerJson children = PlayerJson::array();
-  if (spec.steered) {
+  if (setup.steered) {
     player.update({{"joystick", "Stick"},
                    {"groundLayer", (1 << 4) | (1 << 11) | (1 << 16)},
                    {"stepRayUpper", "Player/StepRayUpper"}});
     children.push_back({{"name", "StepRayUpper"}, {"position", vec(0, 1.2f, 0.4f)}});
   }
-  player.update(spec.fields);
+  player.update(setup.fields);
   components.push_back(player);
-  for (const auto& c : spec.children) children.push_back(c);
+  for (const auto& c : setup.children) children.push_back(c);
 
   PlayerJson object = {{"name", "Player"}, {"tag", "Player"}};
-  if (spec.layer >= 0) object["layer"] = spec.layer;
-  object["position"] = vec(spec.position);
+  if (setup.layer >= 0) object["layer"] = setup.layer;
+  object["position"] = vec(setup.position);
   object["components"] = components;
   object["children"] = children;
   return object;
