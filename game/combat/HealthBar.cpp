@@ -2,7 +2,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/WidgetTweens.h"
 
 namespace dw {
 
@@ -10,7 +12,8 @@ void HealthBar::reflect(TypeBuilder& t) {
   t.field("gradient", &HealthBar::gradient)
       .op("SetHealth", &HealthBar::SetHealth)
       .op("ShowHealthBar", &HealthBar::ShowHealthBar)
-      .op("HideHealthBar", &HealthBar::HideHealthBar);
+      .op("HideHealthBar", &HealthBar::HideHealthBar)
+      .op("Glow", &HealthBar::Glow);
 }
 
 void HealthBar::awake() { findParts(); }
@@ -45,12 +48,44 @@ Color HealthBar::colorAt(float fraction) const {
   return gradient.back().color;
 }
 
-void HealthBar::SetHealth(float fraction) {
-  ShowHealthBar();
+void HealthBar::showFill(float fraction) {
   if (Image* image = bar.get()) {
     image->setFillAmount(fraction);
     if (!gradient.empty()) image->color = colorAt(fraction);
   }
+}
+
+void HealthBar::SetHealth(float fraction) {
+  ShowHealthBar();
+  showFill(fraction);
+}
+
+void HealthBar::TweenBar(float start, float end, float duration) {
+  ShowHealthBar();
+  auto value = std::make_shared<float>(start);
+  tween::to<float>(
+      this, [value] { return *value; },
+      [this, value](const float& v) {
+        *value = v;
+        showFill(v);
+      },
+      end, duration)
+      .setEase(Ease::InOutSine);
+}
+
+void HealthBar::Glow() {
+  findParts();
+  Image* image = glow.get();
+  if (!image) return;
+  image->gameObject().setActive(true);
+  tween::kill(&image->gameObject());
+  Ref<Image> ref(image);
+  tween::sequence()
+      .append(tween::fade(*image, 0.75f, 0.5f).setEase(Ease::OutSine))
+      .append(tween::fade(*image, 0.0f, 0.5f).setEase(Ease::InSine))
+      .appendCallback([ref] {
+        if (ref) ref->gameObject().setActive(false);
+      });
 }
 
 void HealthBar::ShowHealthBar() {

@@ -32,8 +32,12 @@ public:
 
   /// Shows the bar at `fraction` (0..1), coloured from the gradient.
   void SetHealth(float fraction);
+  /// Shows the bar and animates it from `start` to `end` over `duration` seconds (in-out sine).
+  void TweenBar(float start, float end, float duration);
   void ShowHealthBar();
   void HideHealthBar();
+  /// Lights the glow up and fades it out again (0.5 s in, 0.5 s out).
+  void Glow();
 
   /// The fill image, or null when the bar has none.
   Image* fill() const { return bar.get(); }
@@ -43,6 +47,7 @@ public:
 private:
   void findParts();
   Color colorAt(float fraction) const;
+  void showFill(float fraction);
 
   bool partsFound_ = false;
   Ref<Image> bar;

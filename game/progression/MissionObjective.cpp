@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
+#include "game/combat/Enemy.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "game/production/UpgradeSystem.h"
@@ -53,6 +54,9 @@ bool MissionObjective::check(Engine& engine) {
   if (GameObject* related = relatedObject.get()) {
     if (Button* button = related->getComponent<Button>()) {
       if (checkButton(engine, *button)) return true;
+    } else if (related->getComponent<Enemy>()) {  // a kill objective, counted by each enemy's death
+      if (counter >= amount) return complete(engine);
+      if (!cameraTarget) Enemy::checkClosestEnemy(true);
     } else if (const IMissionItem<MissionObjective>* item = related->getComponent<const IMissionItem<MissionObjective>>()) {
       if (item->completed(*this)) return complete(engine);
     } else if (related->activeSelf()) {

@@ -69,6 +69,48 @@ TEST_F(HealthSystemTest, AHitRecordsItsTimeAndTheDeadTakeNoDamage) {
   EXPECT_FALSE(fill().gameObject().activeSelf());
 }
 
+// Regeneration waits until more than 8 s of game time have passed since the last real hit; a hit
+// within that time starts the wait again.
+TEST_F(HealthSystemTest, RegeneratesOnlyAfterTheQuietTime) {
+  health->EnableRegeneration();
+  world.runFor(9);
+  health->TakeDamage(10, false);
+  world.runFor(7.9);
+  EXPECT_EQ(health->currentHealth, 30) << "still quiet";
+  health->TakeDamage(5, false);
+  world.runFor(7.95);
+  EXPECT_EQ(health->currentHealth, 25) << "the second hit restarted the wait";
+  world.runFor(0.2);
+  EXPECT_GT(health->currentHealth, 25);
+  EXPECT_LT(health->currentHealth, 25 + 0.1f * 12) << "0.1 a frame";
+  EXPECT_TRUE(fill().gameObject().activeSelf());
+  world.runFor(60);
+  EXPECT_EQ(health->currentHealth, 40) << "settles on the maximum";
+}
+
+TEST_F(HealthSystemTest, NeverRegeneratesWhileRegenerationIsOff) {
+  world.runFor(1);
+  health->TakeDamage(10, false);
+  world.runFor(20);
+  EXPECT_EQ(health->currentHealth, 30);
+  health->Regenerate();
+  EXPECT_EQ(health->currentHealth, 30) << "a healing spot cannot heal it either";
+}
+
+TEST_F(HealthSystemTest, ARaisedMaximumIsFilledByRegeneration) {
+  health->EnableRegeneration();
+  health->SetMaxHealth(-5);
+  EXPECT_EQ(health->maxHealth, 40) << "only increases count";
+  health->SetMaxHealth(10);
+  EXPECT_EQ(health->maxHealth, 50);
+  EXPECT_EQ(health->currentHealth, 40);
+  EXPECT_TRUE(world.scene().findPath("Crab/Bar/Glow")->activeSelf()) << "the bar glows";
+  world.runFor(1.2);
+  EXPECT_FALSE(world.scene().findPath("Crab/Bar/Glow")->activeSelf()) << "and the glow fades out";
+  world.runFor(12);
+  EXPECT_EQ(health->currentHealth, 50);
+}
+
 TEST(HealthBarTest, ReportsAMissingPartWithTheBarsPath) {
   HeadlessWorld world;
   ASSERT_TRUE(world.loadScene(R"({"name": "Bar", "objects": [{"name": "Hud", "children": [
