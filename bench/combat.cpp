@@ -1,8 +1,8 @@
 // One headless frame of the shipped island in a fight: the player stands by the goblin camp with every
 // enemy of the island (the camp's goblins and the mineshaft's skeletons, brought over) chasing it,
-// while one more goblin falls as a ragdoll. The enemies cannot die or strike here, so the chase never
-// ends; the ragdoll is dropped again every second so one is always falling. Run with taskset -c 0,1
-// to match the reference machine.
+// while one more goblin falls as a ragdoll (ragdoll:1; ragdoll:0 is the chase alone). The enemies
+// cannot die or strike here, so the chase never ends; the ragdoll is dropped again every second so one
+// is always falling. Run with taskset -c 0,1 to match the reference machine.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/log/Log.h"
 #include "platform/store/Store.h"
 
@@ -42,14 +43,15 @@ struct Fight {
     if (!SceneLoader::loadFile(engine, scene)) return false;
     GameObject* body = engine.find("Player");
     player = body ? body->getComponent<Player>() : nullptr;
-    GameObject* mine = engine.find("mineshaft1");
+    GameObject* mine = engine.activeScene().findPath("mineshaft1");  // inactive until entered
     const Template* goblin = TemplateLibrary::find("Enemies/Goblin", nullptr);
     if (!player || !mine || !goblin || !player->healthSystem) return false;
-    mine->setActive(true);  // its skeletons wake and are brought to the camp below
     player->healthSystem->maxHealth = player->healthSystem->currentHealth = 1e9f;
     GameObject* ragdoll = instantiate(*goblin, kPlayerAt + glm::vec3(12, 0, 0), glm::quat(1, 0, 0, 0));
     falling = ragdoll ? ragdoll->getComponent<Enemy>() : nullptr;
     if (!falling) return false;
+    for (int i = 0; i < 3; ++i) engine.frame(kFrameSeconds);  // the continued game has started
+    mine->setActive(true);  // after the start chose the island's area: its skeletons come to the camp
     for (int i = 0; i < 3; ++i) engine.frame(kFrameSeconds);  // every enemy has started
     for (Enemy* enemy : engine.findObjectsOfType<Enemy>()) {
       if (enemy == falling) continue;
@@ -76,12 +78,12 @@ void BM_FightFrame(benchmark::State& state) {
   Log::setStderr(false);
   Fight fight;
   if (!fight.load()) return state.SkipWithError("the island did not load with its enemies");
-  fight.dropRagdoll();
+  if (state.range(0)) fight.dropRagdoll();
   for (int i = 0; i < 55; ++i) fight.engine.frame(kFrameSeconds);  // the chase under way
   int frames = 0;
   for (auto _ : state) {
     fight.engine.frame(kFrameSeconds);
-    if (++frames % kRagdollFrames) continue;
+    if (++frames % kRagdollFrames || !state.range(0)) continue;
     state.PauseTiming();
     fight.dropRagdoll();
     state.ResumeTiming();
@@ -91,7 +93,7 @@ void BM_FightFrame(benchmark::State& state) {
   state.counters["chasing"] = chasing;
   state.counters["enemies"] = double(fight.chasers.size());
 }
-BENCHMARK(BM_FightFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FightFrame)->ArgName("ragdoll")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace dw
