@@ -30,8 +30,6 @@ constexpr float kProbeRadius = 0.3f;
 constexpr float kProbeDistance = 10.0f;
 /// Closer than this to its post, an enemy stands idle.
 constexpr float kAtPost = 0.05f;
-/// The power left after a knockback's last step is rounding, not speed.
-constexpr float kSpent = 1e-4f;
 
 float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
 
@@ -106,7 +104,7 @@ void Enemy::fixedUpdate() {
     moved.y = targetPosition.y;
     transform().setPosition(moved);
     knockBackPower -= kKnockBackDecay;
-    if (knockBackPower <= kSpent) {
+    if (knockBackPower <= 0) {
       knockBackPower = kKnockBackPower;
       beingKnockedBack = false;
     }
@@ -234,14 +232,18 @@ void Enemy::DropLoot() {
   CollectibleSpawner::spawn(loot, transform(), owner, inventorySystem.get(), 1, 1, 0);
 }
 
-void Enemy::EnableRagdoll() {
+void Enemy::simulateRagdoll(bool on) {
   for (const Limb& limb : limbs_)
     if (Rigidbody* body = limb.body.get()) {
-      body->setKinematic(false);
-      body->setUseGravity(true);
+      body->setKinematic(!on);
+      body->setUseGravity(on);
     }
   for (const Ref<Collider>& collider : colliders_)
-    if (collider) collider->setEnabled(true);
+    if (collider) collider->setEnabled(on);
+}
+
+void Enemy::EnableRagdoll() {
+  simulateRagdoll(true);
   for (const Ref<GameObject>& part : objectsToHide)
     if (part) part->setActive(false);
   if (animator) animator->setEnabled(false);
@@ -253,13 +255,7 @@ void Enemy::EnableRagdoll() {
 }
 
 void Enemy::DisableRagdoll() {
-  for (const Limb& limb : limbs_)
-    if (Rigidbody* body = limb.body.get()) {
-      body->setKinematic(true);
-      body->setUseGravity(false);
-    }
-  for (const Ref<Collider>& collider : colliders_)
-    if (collider) collider->setEnabled(false);
+  simulateRagdoll(false);
   if (ownCollider_) ownCollider_->setEnabled(true);
 }
 

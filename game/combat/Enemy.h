@@ -110,6 +110,8 @@ private:
   void Attack();
   Routine EnterCooldown();
   void Splash();
+  /// Every body of the ragdoll simulated with gravity and every collider on, or all held and off.
+  void simulateRagdoll(bool on);
 
   /// The ragdoll's pieces, found when created, and the pose of each body in its parent.
   struct Limb {

@@ -216,6 +216,34 @@ TEST_F(EnemyTest, ADeathCountsDropsTheLootAtOnceFallsSinksAndComesBackToThePost)
   EXPECT_EQ(goblin.inventorySystem->containers.front().amount, 1) << "the loot stock is full again";
 }
 
+// Land up to z = 3, sea beyond, both with their top at 0: the goblin walks to the shore, splashes
+// once as it goes in and wades on at SWIM_SPEED, pulled half of the way each step.
+TEST_F(EnemyTest, EnteringTheWaterSplashesOnceAndTheGoblinWades) {
+  Json sea = {{"name", "Water"},
+              {"layer", "Sea"},
+              {"position", vec(0, -0.5f, 53)},
+              {"components", {{{"component", "BoxCollider"}, {"size", vec(200, 1, 100)}}}}};
+  Json scene = arena({0, 0, 6.2f}, Json::array({enemyAt("Goblin", "Goblin", {0, 0, 0}), sea}));
+  scene["objects"][1]["position"] = vec(0, -0.5f, -47);
+  scene["objects"][1]["components"][0]["size"] = vec(200, 1, 100);
+  load(scene);
+  Enemy& goblin = enemy("Goblin");
+  auto splashes = [&] {
+    int n = 0;
+    for (auto* o : world.engine().findAllWithTag("Untagged")) n += o->name().rfind("EnemySplash", 0) == 0;
+    return n;
+  };
+  ASSERT_TRUE(world.stepUntil([&] { return !goblin.onGround; }, 5)) << "it reached the water";
+  EXPECT_EQ(splashes(), 0) << "the splash follows 0.08 s later";
+  world.runFor(0.1);
+  EXPECT_EQ(splashes(), 1);
+  const glm::vec3 before = goblin.transform().position();
+  world.runFor(0.5);
+  EXPECT_EQ(splashes(), 1) << "staying in the water splashes no more";
+  const float perStep = (goblin.transform().position().z - before.z) / 25.0f;
+  EXPECT_NEAR(perStep, Enemy::SWIM_SPEED * 0.5f, 0.004f) << "wading, not walking";
+}
+
 TEST_F(EnemyTest, EnemiesStandStillWhileThePlayerIsDead) {
   load(arena({0, 0, 4}, Json::array({enemyAt("Goblin", "Goblin", {0, 0, 0})})));
   world.runFor(0.3);
