@@ -94,9 +94,10 @@ void ObjectMenuItemUI::reset() {
   if (GameObject* rows = resourceContents.get()) {
     std::vector<GameObject*> old;
     for (const std::unique_ptr<GameObject>& row : rows->children()) old.push_back(row.get());
+    // Detached first: outside a frame the destruction happens at once.
     for (GameObject* row : old) {
-      engine().destroy(row);
       row->setParent(nullptr, false);
+      engine().destroy(row);
     }
   }
   addResourceItems();
@@ -315,8 +316,9 @@ void ObjectMenuCraftItemUI::onClick() {
   }
   const bool isResearch = research();
   if (!isResearch) punch();
+  const Ref<ObjectMenuCraftItemUI> self(this);  // the menu removes a research entry as its job starts
   owner->work(*station, isBulk ? bulkCount() : 1, false);
-  if (isResearch) removeFromMenu();
+  if (isResearch && self) removeFromMenu();
 }
 
 DW_REGISTER_COMPONENT(ObjectMenuCraftItemUI);

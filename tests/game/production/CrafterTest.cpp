@@ -37,10 +37,14 @@ TEST_F(CrafterTest, AJobOfThreeUnitsYieldsAProductEveryTwoSecondsAndReportsEachU
   EXPECT_EQ(starts, 1);
   clearHooks();
 
+  const double begun = world.engine().time().time();
+  auto runTo = [&](double seconds) {
+    while (world.engine().time().time() - begun < seconds) world.stepFrames(1);
+  };
   for (int unit = 1; unit <= 3; ++unit) {
-    world.runFor(1.99);
+    runTo(2.0 * unit - 0.05);
     EXPECT_EQ(held(kPlank), unit - 1) << "not yet at unit " << unit;
-    world.runFor(0.02);
+    runTo(2.0 * unit + 0.05);
     EXPECT_EQ(held(kPlank), unit) << "unit " << unit << " at " << 2 * unit << " s";
     EXPECT_EQ(stored(), 3 - unit);
   }

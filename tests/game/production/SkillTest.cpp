@@ -55,6 +55,8 @@ protected:
                                             {"children", Json::array({{{"name", "Row"}, {"components", Json::array({rect(500), {{"component", "HorizontalLayoutGroup"}}})}, {"children", Json::array({badge})}},
                                                                       {{"name", "Big"}, {"scale", {{"x", 0}, {"y", 0}, {"z", 0}}}, {"components", Json::array({rect(200)})}, {"children", Json::array({image("A"), image("B"), image("C")})}},
                                                                       {{"name", "Caption"}, {"components", Json::array({rect(300), {{"component", "Text"}}})}}})}}})}};
+    Engine& engine = world.engine();
+    while (!engine.scenes().empty()) engine.unloadScene(*engine.scenes().back());  // the game closed
     ASSERT_TRUE(world.loadScene(scene.dump())) << world.log().lines().back().message;
     world.stepFrames(2);
   }

@@ -42,7 +42,7 @@ protected:
   }
 
   /// An entry template: the kind's component with its button, icon frame, rows and texts.
-  static Json entryTemplate(const std::string& kind, const Json& fields) {
+  static Json entryTemplate(const std::string& name, const std::string& kind, const Json& fields) {
     Json component = {{"component", kind},
                       {"selfButton", "."},
                       {"iconImage", "./Frame/Icon"},
@@ -56,7 +56,7 @@ protected:
                   {"components", Json::array({{{"component", "Text"}}})},
                   {"children", Json::array({{{"name", "Shadow"}, {"components", Json::array({{{"component", "Text"}}})}}})}};
     };
-    return {{"name", kind},
+    return {{"name", name},
             {"components", Json::array({{{"component", "Image"}}, {{"component", "Button"}}, component})},
             {"children", Json::array({{{"name", "Frame"},
                                        {"children", Json::array({{{"name", "Icon"},
@@ -70,11 +70,11 @@ protected:
                      {"components", Json::array({{{"component", "ObjectMenuResourceItemUI"}, {"icon", "./Icon"}, {"amountText", "./Amount"}}})},
                      {"children", Json::array({{{"name", "Icon"}, {"components", Json::array({{{"component", "Image"}}})}},
                                                {{"name", "Amount"}, {"components", Json::array({{{"component", "Text"}}})}}})}}},
-            {"Upgrade", entryTemplate("ObjectMenuUpgradeItemUI", Json::object())},
-            {"Craft", entryTemplate("ObjectMenuCraftItemUI", {{"titleText", "./Title"}, {"bulkAmountText", "./Bulk"}})},
-            {"Cook", entryTemplate("ObjectMenuCookItemUI", {{"titleText", "./Title"}, {"timerText", "./Timer"}})},
-            {"Tailor", entryTemplate("ObjectMenuTailorItemUI", {{"titleText", "./Title"}, {"effectText", "./Effect"}})},
-            {"WatchAd", entryTemplate("ObjectMenuItemWatchAd", {{"rewardAmountText", "./Title"}})}};
+            {"Upgrade", entryTemplate("Upgrade", "ObjectMenuUpgradeItemUI", Json::object())},
+            {"Craft", entryTemplate("Craft", "ObjectMenuCraftItemUI", {{"titleText", "./Title"}, {"bulkAmountText", "./Bulk"}})},
+            {"Cook", entryTemplate("Cook", "ObjectMenuCookItemUI", {{"titleText", "./Title"}, {"timerText", "./Timer"}})},
+            {"Tailor", entryTemplate("Tailor", "ObjectMenuTailorItemUI", {{"titleText", "./Title"}, {"effectText", "./Effect"}})},
+            {"WatchAd", entryTemplate("WatchAd", "ObjectMenuItemWatchAd", {{"rewardAmountText", "./Title"}})}};
   }
 
   /// The player with `stacks` (item path and amount), the shop with `stations` (children of "Shop") served
@@ -89,8 +89,10 @@ protected:
       related.push_back("Shop/" + s["name"].get<std::string>());
       children.push_back(s);
     }
+    // Inactive at load, as a building's menu is until the building has finished its start.
     children.push_back(
         {{"name", "Menu"},
+         {"active", false},
          {"components", Json::array({{{"component", "ObjectMenuUI"},
                                       {"menuItemsRoot", "Shop/Menu/Items"},
                                       {"relatedObjects", related},
@@ -117,8 +119,11 @@ protected:
 
   /// Loads the scene again on the same store: the game started anew.
   void reload() {
+    Engine& engine = world.engine();
+    while (!engine.scenes().empty()) engine.unloadScene(*engine.scenes().back());
     ASSERT_TRUE(world.loadScene(scene_)) << (world.log().lines().empty() ? "" : world.log().lines().back().message);
     InventoryUtil::playerInventory = &inventory("Player");
+    world.scene().findPath("Shop/Menu")->setActive(true);
     world.stepFrames(2);
   }
 

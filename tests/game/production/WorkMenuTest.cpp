@@ -129,7 +129,7 @@ TEST_F(WorkMenuTest, AnUnusableClickOnlyShakesTheEntry) {
 }
 
 TEST_F(WorkMenuTest, AStoredJobIsResumedByTheMenuOnce) {
-  load({{kWood, 0}, {kStone, 0}}, {saw()});
+  load({{kWood, 0}, {kStone, 0}, {kPlank, 0}}, {saw()});
   world.store().setInt("SawremainingAmount", 2);
   reload();
   EXPECT_TRUE(menu().isWorking);
