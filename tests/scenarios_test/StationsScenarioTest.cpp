@@ -99,7 +99,7 @@ protected:
                                      dir_.file("scene.json")};
     if (!script.empty()) {
       args.push_back("--input");
-      args.push_back(scenarioFile(script).string());
+      args.push_back(std::filesystem::absolute(scenarioFile(script)).string());
     }
     const ProcessResult r = runDriftwood(dir_, args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -153,7 +153,7 @@ TEST_F(StationsScenario, TheSmelterResearchLeavesTheMenuAndUnlocksTheSmelterSite
   EXPECT_EQ(done.stored("SmelterPlans"), 1);
   EXPECT_TRUE(done.active(kVillage + "Smelter")) << "the smelter site is open";
   EXPECT_FALSE(done.has(items + "Craft-SmelterPlans")) << "an unlocked research gets no entry again";
-  EXPECT_EQ(done.stored("SmelterLevel"), 0);
+  EXPECT_EQ(done.component(kVillage + "Smelter", "UpgradeSystem")["currentLevel"], 0) << "a site, not yet built";
 }
 
 TEST_F(StationsScenario, ThreeDishesOrderedWhileOneCooksShowTwoThreeFour) {
