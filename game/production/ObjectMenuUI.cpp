@@ -217,23 +217,28 @@ void ObjectMenuUI::work(Crafter& crafter, int amount, bool resume) {
   sync();
 }
 
-void ObjectMenuUI::work(Tailor& tailor) {
+template <class Station>
+ObjectMenuUI::DishJob ObjectMenuUI::dishJob(Station& station) {
   const Ref<ObjectMenuUI> self(this);
-  const Ref<Tailor> station(&tailor);
-  tailor.cook(
-      [self, station] {
-        if (!self || !station) return;
-        self->isWorking = true;
-        self->workingObject = &station->gameObject();
-        self->panelIn(station->icon);
-        self->showAmount(int(self->cookingQueue.size()) + 1);
-      },
-      [self, station] {
-        if (self && station) self->setFill(station->duration > 0 ? station->workingProgress / station->duration : 1.0f);
-      },
-      [self] {
-        if (self) self->panelOut([self] { self->serveQueue(); });
-      });
+  const Ref<Station> at(&station);
+  return {[self, at] {
+            if (!self || !at) return;
+            self->isWorking = true;
+            self->workingObject = &at->gameObject();
+            self->panelIn(at->icon);
+            self->showAmount(int(self->cookingQueue.size()) + 1);
+          },
+          [self, at] {
+            if (self && at) self->setFill(at->duration > 0 ? at->workingProgress / at->duration : 1.0f);
+          },
+          [self] {
+            if (self) self->panelOut([self] { self->serveQueue(); });
+          }};
+}
+
+void ObjectMenuUI::work(Tailor& tailor) {
+  DishJob job = dishJob(tailor);
+  tailor.cook(std::move(job.start), std::move(job.update), std::move(job.complete));
   sync();
 }
 
@@ -246,23 +251,9 @@ void ObjectMenuUI::work(Cooker& cooker) {
     showAmount(int(cookingQueue.size()) + 1);
     return;
   }
-  const Ref<ObjectMenuUI> self(this);
-  const Ref<Cooker> station(&cooker);
-  cooker.cook(
-      entryFor<ObjectMenuCookItemUI>(&cooker.gameObject()),
-      [self, station] {
-        if (!self || !station) return;
-        self->isWorking = true;
-        self->workingObject = &station->gameObject();
-        self->panelIn(station->icon);
-        self->showAmount(int(self->cookingQueue.size()) + 1);
-      },
-      [self, station] {
-        if (self && station) self->setFill(station->duration > 0 ? station->workingProgress / station->duration : 1.0f);
-      },
-      [self] {
-        if (self) self->panelOut([self] { self->serveQueue(); });
-      });
+  DishJob job = dishJob(cooker);
+  cooker.cook(entryFor<ObjectMenuCookItemUI>(&cooker.gameObject()), std::move(job.start), std::move(job.update),
+              std::move(job.complete));
   sync();
 }
 

@@ -79,6 +79,12 @@ private:
   void panelOut(std::function<void()> ending);
   void showAmount(int amount);
   void setFill(float fill);
+  /// The callbacks of a cooking or tailoring job: the panel shows the dishes in line; its ending serves the queue.
+  struct DishJob {
+    std::function<void()> start, update, complete;
+  };
+  template <class Station>
+  DishJob dishJob(Station& station);
   /// The ending of cooking and tailoring: the next queued cooker starts.
   void serveQueue();
   void removeEntry(ObjectMenuItemUI* entry);

@@ -99,7 +99,7 @@ protected:
                                      dir_.file("scene.json")};
     if (!script.empty()) {
       args.push_back("--input");
-      args.push_back(std::filesystem::absolute(scenarioFile(script)).string());
+      args.push_back(scenarioFile(script).string());
     }
     const ProcessResult r = runDriftwood(dir_, args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
