@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/inventory/InventoryUtil.h"
+#include "game/production/StationJob.h"
 #include "game/production/ObjectMenuItemUI.h"
 #include "game/production/ObjectMenuUI.h"
 #include "game/progression/Missions.h"
@@ -65,14 +66,7 @@ void Cooker::cook(ObjectMenuCookItemUI* entry, std::function<void()> start, std:
 }
 
 void Cooker::fixedUpdate() {
-  if (!isCooking) return;
-  workingProgress += float(time().deltaTime());
-  if (workingProgress >= duration) {
-    CookCompleted();
-    if (onCompleteAction) onCompleteAction();
-  } else if (onUpdateAction) {
-    onUpdateAction();
-  }
+  if (isCooking) advanceJob(workingProgress, duration, time().deltaTime(), onUpdateAction, onCompleteAction, [this] { CookCompleted(); });
 }
 
 void Cooker::CookCompleted() {

@@ -1,6 +1,7 @@
 #include "game/production/Tailor.h"
 
 #include "game/inventory/InventoryUtil.h"
+#include "game/production/StationJob.h"
 #include "game/progression/Missions.h"
 #include "game/progression/QuestsController.h"
 #include "platform/core/Engine.h"
@@ -49,14 +50,7 @@ void Tailor::cook(std::function<void()> start, std::function<void()> update, std
 }
 
 void Tailor::fixedUpdate() {
-  if (!isWorking) return;
-  workingProgress += float(time().deltaTime());
-  if (workingProgress >= duration) {
-    Completed();
-    if (onCompleteAction) onCompleteAction();
-  } else if (onUpdateAction) {
-    onUpdateAction();
-  }
+  if (isWorking) advanceJob(workingProgress, duration, time().deltaTime(), onUpdateAction, onCompleteAction, [this] { Completed(); });
 }
 
 void Tailor::Completed() {
