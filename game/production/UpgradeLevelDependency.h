@@ -1,10 +1,14 @@
 #pragma once
 // A requirement on another upgrade's level, shared by upgrade steps and station recipes.
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Ref.h"
 
 namespace dw {
 
+class Store;
 class TypeBuilder;
 class UpgradeSystem;
 
@@ -19,5 +23,10 @@ struct UpgradeLevelDependency {
   /// Defined beside `check` where the upgrade is a complete type.
   static void reflect(TypeBuilder& t);
 };
+
+/// The gate of a station (crafter, cooker, tailor): the store holds `dependentObjectiveId` (when it is
+/// not empty) and every dependency that names an upgrade has reached its level.
+bool dependenciesMet(const Store& store, const std::string& dependentObjectiveId,
+                     const std::vector<UpgradeLevelDependency>& dependencies);
 
 }  // namespace dw

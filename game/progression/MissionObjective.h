@@ -11,6 +11,7 @@ namespace dw {
 
 class Button;
 class Engine;
+class ObjectMenuItemUI;
 class Store;
 
 /// An objective of the chain, set in the scene data (or made at run time without a store key). Its
@@ -38,6 +39,8 @@ struct MissionObjective {
   int amount = 0;
   /// Progress of counted objectives (kills, crafts); never stored.
   int counter = 0;
+  /// The work menu entry that serves this objective, set by the entry; the guidance points at it.
+  Ref<ObjectMenuItemUI> attachedMenuItem;
 
   /// Completed: the int 1 under `uniqueId`, or the in-memory flag without a key.
   bool isCompleted(const Store& store) const;

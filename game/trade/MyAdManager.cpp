@@ -10,4 +10,17 @@ void MyAdManager::ShowAdPanel(const AssetRef<Sprite>& icon, int amount, std::fun
 
 void MyAdManager::HideADPopup() { sceneSingleton<AdvertPanel>().HideADPopup(); }
 
+std::function<void(bool)> MyAdManager::rewardedResultAction;
+
+void MyAdManager::showRewarded(const std::string& placement) { sceneSingleton<AdvertPanel>().showRewarded(placement); }
+
+void MyAdManager::answerRewarded(bool earned) {
+  // Taken out first: the handler may ask for the next video, or clear the slot itself.
+  std::function<void(bool)> handler = std::move(rewardedResultAction);
+  rewardedResultAction = nullptr;
+  if (handler) handler(earned);
+}
+
+void AdvertPanel::showRewarded(const std::string&) { MyAdManager::answerRewarded(false); }
+
 }  // namespace dw

@@ -3,6 +3,7 @@
 // hands its handler to the advert panel, which answers it once.
 
 #include <functional>
+#include <string>
 
 #include "platform/assets/Resources.h"
 #include "platform/ui/Sprite.h"
@@ -20,6 +21,9 @@ public:
                            std::function<void(bool)> /*resultAction*/) {}
   /// Withdraws the offer; its handler is dropped uncalled.
   virtual void HideADPopup() {}
+  /// Shows a rewarded video for `placement` and answers `MyAdManager::rewardedResultAction` once with
+  /// the outcome. The stand-in has no video to show: it answers false at once.
+  virtual void showRewarded(const std::string& placement);
 };
 
 /// Static entry point of the game's advert rules.
@@ -29,6 +33,12 @@ public:
   static void ShowAdPanel(const AssetRef<Sprite>& icon, int amount, std::function<void(bool)> resultAction);
   /// Withdraws the offer.
   static void HideADPopup();
+  /// The handler of whoever asked for a rewarded video; answered once with the outcome and cleared.
+  static std::function<void(bool)> rewardedResultAction;
+  /// Asks for a rewarded video; the outcome goes to `rewardedResultAction`.
+  static void showRewarded(const std::string& placement);
+  /// Hands `earned` to the waiting handler, if any, and clears it.
+  static void answerRewarded(bool earned);
 };
 
 }  // namespace dw
