@@ -180,6 +180,12 @@ TEST_F(QuestTest, KeptResultsEqualEvaluationAfresh) {
       book.add(name, value, int(random() % (formulas.size() + 1)));
     for (const QuestDefiniton& q : quests)
       ASSERT_EQ(evaluated(q, true), evaluated(q, false)) << q.formula << " for quest " << q.id << " at step " << step;
+    // The stored text, patched where values changed, says what the records say.
+    book.save();
+    Json expected = {{"list", Json::array()}};
+    for (const QuestDataContainer& r : QuestsController::QuestData().list)
+      expected["list"].push_back({{"key", r.key}, {"intValue", r.intValue}, {"questId", r.questId}});
+    ASSERT_EQ(Json::parse(stored()), expected) << "at step " << step;
   }
 }
 
