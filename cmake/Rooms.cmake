@@ -47,7 +47,10 @@ function(dw_test_room name)
   dw_link_layers(${name} ${ARG_LAYERS})
   target_link_libraries(${name} PRIVATE dw_testing GTest::gtest_main GTest::gmock ${ARG_LIBS})
   if(ARG_NEEDS_EXECUTABLE)  # tests that run the driftwood executable itself
-    target_compile_definitions(${name} PRIVATE DRIFTWOOD_BIN="$<TARGET_FILE:driftwood>")
+    # The scripts by absolute path: the executable runs in a scratch folder, and a compiler cache may
+    # make __FILE__ relative.
+    target_compile_definitions(${name} PRIVATE DRIFTWOOD_BIN="$<TARGET_FILE:driftwood>"
+                                               DRIFTWOOD_SCENARIOS="${PROJECT_SOURCE_DIR}/tests/scenarios")
     add_dependencies(${name} driftwood)
   endif()
   set(properties ENVIRONMENT "DRIFTWOOD_ASSETS=${DW_ASSETS_DIR}")

@@ -13,6 +13,7 @@ class Button;
 class Engine;
 class ObjectMenuItemUI;
 class Store;
+struct QuestDefiniton;
 
 /// An objective of the chain, set in the scene data (or made at run time without a store key). Its
 /// completion lives in the store under `uniqueId`, or in memory when that is empty.
@@ -41,10 +42,14 @@ struct MissionObjective {
   int counter = 0;
   /// The work menu entry that serves this objective, set by the entry; the guidance points at it.
   Ref<ObjectMenuItemUI> attachedMenuItem;
+  /// The quest whose guidance objective this is (run-time objectives only); it completes once the
+  /// quest is claimable. Points into the quest data's working copy.
+  QuestDefiniton* relatedQuestDefiniton = nullptr;
 
   /// Completed: the int 1 under `uniqueId`, or the in-memory flag without a key.
   bool isCompleted(const Store& store) const;
-  /// Stores 1 or 0 under `uniqueId`, or sets the in-memory flag without a key.
+  /// Stores 1 or 0 under `uniqueId`, or sets the in-memory flag without a key; completing a quest's
+  /// objective also takes it out of the chain's care (`isStarted`).
   void setCompleted(Store& store, bool completed);
 
   /// Whether the objective is done (now or before); completes it when it just became so. A check

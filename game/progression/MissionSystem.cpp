@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/feedback/AudioManager.h"
+#include "game/production/Building.h"
 #include "game/production/ObjectMenuUtil.h"
 #include "game/progression/MissionSystemUI.h"
 #include "game/world/FollowCamera.h"
@@ -89,7 +90,8 @@ void MissionSystem::checkObjective() {
   if (MissionObjective* next = currentObjective()) {
     reveal(*next, true);
     if (missionSystemUI) missionSystemUI->setTitle(next->title, true);
-    // Menu entries attached to the new objective appear.
+    // Signs and menu entries that belong to the new objective appear.
+    for (Building* building : engine().findObjectsOfType<Building>(true)) building->showIndicator();
     ObjectMenuUtil::syncAll();
   } else if (missionSystemUI) {
     missionSystemUI->HideMissionUI();

@@ -31,6 +31,11 @@ bool canChange(const std::string& key, const std::string& formula) {
   return true;
 }
 
+/// Letters, digits, "_" and ".": what joins digits into a name or a longer number.
+bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+
 /// `text` as a JSON string.
 void appendJsonString(std::string& out, const std::string& text) {
   bool plain = true;
@@ -164,6 +169,7 @@ void QuestBook::append(QuestDataContainer record) {
   form.head += ",\"intValue\":";
   form.tail = ",\"questId\":" + std::to_string(record.questId) + "}";
   storedForms_.push_back(std::move(form));
+  ++version_;
   firstByKey_.try_emplace(record.key, index);
   if (record.questId != -1) ownByKey_[record.key].try_emplace(record.questId, index);
   records_->list.push_back(std::move(record));
@@ -172,7 +178,7 @@ void QuestBook::append(QuestDataContainer record) {
 void QuestBook::set(const std::string& key, int value) {
   records();
   if (const auto it = firstByKey_.find(key); it != firstByKey_.end())
-    records_->list[it->second].intValue = value;
+    changed(it->second, value);
   else
     append({key, value, -1});
 }
@@ -181,25 +187,68 @@ void QuestBook::add(const std::string& key, int value, int questId) {
   records();
   if (const auto own = ownByKey_.find(key); own != ownByKey_.end())
     if (const auto it = own->second.find(questId); it != own->second.end()) {
-      int& counter = records_->list[it->second].intValue;
-      counter = int(std::clamp<int64_t>(int64_t(counter) + value, INT32_MIN, INT32_MAX));  // never wraps
+      const int counter = records_->list[it->second].intValue;
+      changed(it->second, int(std::clamp<int64_t>(int64_t(counter) + value, INT32_MIN, INT32_MAX)));  // never wraps
       return;
     }
   append({key, value, questId});
 }
 
+void QuestBook::changed(size_t index, int value) {
+  records_->list[index].intValue = value;
+  ++version_;
+  if (!storedForms_[index].dirty) {
+    storedForms_[index].dirty = true;
+    dirty_.push_back(index);
+  }
+}
+
 void QuestBook::save() {
   const std::vector<QuestDataContainer>& list = records().list;
-  storedText_.assign("{\"list\":[");
   char digits[16];
-  for (size_t i = 0; i < list.size(); ++i) {
+  const auto writeRecord = [&](size_t i) {
     if (i) storedText_ += ',';
-    storedText_ += storedForms_[i].head;
-    storedText_.append(digits, std::to_chars(digits, digits + sizeof digits, list[i].intValue).ptr);
-    storedText_ += storedForms_[i].tail;
+    StoredForm& form = storedForms_[i];
+    storedText_ += form.head;
+    const char* end = std::to_chars(digits, digits + sizeof digits, list[i].intValue).ptr;
+    form.at = storedText_.size();
+    form.length = size_t(end - digits);
+    storedText_.append(digits, form.length);
+    storedText_ += form.tail;
+  };
+  // The text written last is kept with where each value stands in it: values that changed are written
+  // over, records created since go before the end.
+  if (storedText_.empty()) {
+    storedText_.assign("{\"list\":[");
+    for (size_t i = 0; i < list.size(); ++i) writeRecord(i);
+    storedText_ += "]}";
+  } else {
+    for (size_t index : dirty_) {
+      if (index >= savedRecords_) continue;
+      StoredForm& form = storedForms_[index];
+      const size_t length = size_t(std::to_chars(digits, digits + sizeof digits, list[index].intValue).ptr - digits);
+      storedText_.replace(form.at, form.length, digits, length);
+      if (length != form.length) {
+        for (size_t later = index + 1; later < savedRecords_; ++later) storedForms_[later].at += length - form.length;
+        form.length = length;
+      }
+    }
+    if (savedRecords_ < list.size()) {
+      storedText_.resize(storedText_.size() - 2);  // "]}"
+      for (size_t i = savedRecords_; i < list.size(); ++i) writeRecord(i);
+      storedText_ += "]}";
+    }
   }
-  storedText_ += "]}";
+  for (size_t index : dirty_) storedForms_[index].dirty = false;
+  dirty_.clear();
+  savedRecords_ = list.size();
   engine_.store().setString(kStoreKey, storedText_);
+}
+
+QuestFormulaResult QuestBook::evaluateShape(Plan& plan) {
+  for (size_t slot = 0; slot < plan.slots.size(); ++slot)
+    plan.shaped->set(plan.slots[slot], plan.values[plan.slotRecords[slot]]);
+  return {QuestFormula::toInt(plan.shaped->evaluate()), {}};
 }
 
 const QuestFormulaResult& QuestBook::resultOfText(const std::string& text) {
@@ -224,32 +273,108 @@ int QuestBook::result(const std::string& formula, int questId) {
     planIt->formula = formula;
   }
   Plan& plan = *planIt;
-  bool rebuild = !plan.made;
-  for (size_t k = 0; !rebuild && k < plan.relevant.size(); ++k)
-    rebuild = plan.found[k] && list[plan.relevant[k]].intValue != plan.values[k];
-  if (rebuild) {
-    plan.text = formula;
-    for (size_t k = 0; k < plan.relevant.size(); ++k) {
-      const QuestDataContainer& record = list[plan.relevant[k]];
-      plan.values[k] = record.intValue;
-      plan.found[k] = QuestFormula::replaceAll(plan.text, record.key, record.intValue);
+  if (!plan.made || plan.checked != version_) {
+    bool stale = !plan.made;
+    // Records created since come after all others: one that can change the text is looked for in it.
+    for (; plan.scanned < list.size(); ++plan.scanned) {
+      const QuestDataContainer& record = list[plan.scanned];
+      if (!QuestFormula::visible(record, questId) || !canChange(record.key, formula)) continue;
+      plan.relevant.push_back(plan.scanned);
+      stale = true;
+    }
+    bool moved = false;  // a watched value changed
+    for (size_t k = 0; !stale && k < plan.watched.size(); ++k) {
+      const int value = list[plan.watched[k]].intValue;
+      if (value == plan.values[k]) continue;
+      if (!plan.settled || value < 0) stale = true;
+      moved = true;
+    }
+    if (stale) {
+      rebuild(plan, list);
+    } else {
+      plan.checked = version_;
+      if (moved) {
+        for (size_t k = 0; k < plan.watched.size(); ++k) plan.values[k] = list[plan.watched[k]].intValue;
+        plan.last = evaluateShape(plan);
+      }
     }
   }
-  bool textChanged = rebuild;
-  // Records created since come after all others, so they apply to the text as it stands.
-  for (; plan.scanned < list.size(); ++plan.scanned) {
-    const QuestDataContainer& record = list[plan.scanned];
-    if (!QuestFormula::visible(record, questId) || !canChange(record.key, formula)) continue;
-    const bool found = QuestFormula::replaceAll(plan.text, record.key, record.intValue);
-    plan.relevant.push_back(plan.scanned);
-    plan.values.push_back(record.intValue);
-    plan.found.push_back(found);
-    textChanged = textChanged || found;
-  }
-  if (textChanged) plan.last = resultOfText(plan.text);
-  plan.made = true;
   if (!plan.last.parseError.empty()) logInfo(plan.last.parseError);
   return plan.last.value;
+}
+
+void QuestBook::rebuild(Plan& plan, const std::vector<QuestDataContainer>& list) {
+  // The substituted text, and for each of its characters the substitution it came from (-1: the
+  // formula's own).
+  std::string text = plan.formula;
+  std::vector<int> from(text.size(), -1);
+  std::vector<int> numbers;     // the value of each substitution
+  std::vector<int> slotOwner;   // the watched record each substitution came from
+  bool crossed = false;      // a name was found across digits an earlier record put in
+  plan.watched.clear();
+  plan.values.clear();
+  for (size_t index : plan.relevant) {
+    const QuestDataContainer& record = list[index];
+    const std::string& key = record.key;
+    size_t at = key.empty() ? std::string::npos : text.find(key);
+    if (at == std::string::npos) continue;
+    plan.watched.push_back(index);
+    plan.values.push_back(record.intValue);
+    const std::string digits = std::to_string(record.intValue);
+    do {
+      crossed = crossed || std::any_of(from.begin() + ptrdiff_t(at), from.begin() + ptrdiff_t(at + key.size()),
+                                       [](int origin) { return origin != -1; });
+      text.replace(at, key.size(), digits);
+      from.erase(from.begin() + ptrdiff_t(at), from.begin() + ptrdiff_t(at + key.size()));
+      from.insert(from.begin() + ptrdiff_t(at), digits.size(), int(numbers.size()));
+      numbers.push_back(record.intValue);
+      slotOwner.push_back(int(plan.watched.size() - 1));
+      at = text.find(key, at + digits.size());
+    } while (at != std::string::npos);
+  }
+  plan.made = true;
+  plan.checked = version_;
+
+  // Each substituted number becomes a variable, unless its text could read differently from a lone
+  // number: a sign (the operators around it bind differently), or a neighbour that joins it into a
+  // name, a longer number or a call.
+  constexpr std::string_view kSlot = "__n";
+  bool byShape = !crossed && plan.formula.find(kSlot) == std::string::npos;
+  std::string shape;
+  plan.slots.clear();
+  plan.slotRecords.clear();
+  for (size_t i = 0; byShape && i < text.size();) {
+    if (from[i] == -1) {
+      shape += text[i++];
+      continue;
+    }
+    const int slot = from[i];
+    size_t end = i;
+    while (end < text.size() && from[end] == slot) ++end;
+    byShape = numbers[size_t(slot)] >= 0 && (i == 0 || !isNameChar(text[i - 1])) &&
+              (end == text.size() || (!isNameChar(text[end]) && text[end] != '('));
+    plan.slots.push_back(std::string(kSlot) + std::to_string(slot));
+    plan.slotRecords.push_back(size_t(slotOwner[size_t(slot)]));
+    shape += plan.slots.back();
+    i = end;
+  }
+  plan.settled = byShape && std::all_of(plan.relevant.begin(), plan.relevant.end(), [&](size_t index) {
+                   const std::string& key = list[index].key;
+                   return std::all_of(key.begin(), key.end(), isNameChar) &&
+                          !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+                 });
+  if (byShape) {
+    if (shape != plan.shape) {
+      plan.shape = shape;
+      plan.shaped = Formula::parse(shape);
+    }
+    if (plan.shaped) {  // a shape that does not parse leaves the text's own message to the text
+      plan.last = evaluateShape(plan);
+      return;
+    }
+  }
+  plan.settled = false;
+  plan.last = resultOfText(text);
 }
 
 }  // namespace dw

@@ -2,6 +2,7 @@
 // The engine's quest data: the working copy of the "Quests" asset, the counter records and the
 // formula results kept for them.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "game/progression/QuestFormula.h"
 #include "game/progression/Quests.h"
 #include "platform/core/Engine.h"
+#include "platform/expr/Formula.h"
 
 namespace dw {
 
@@ -22,8 +24,10 @@ namespace dw {
 /// turn last time, and their values then. Whether a record is found depends only on the records before
 /// it, so while every found record keeps its value the text is the same and so is the result; records
 /// not found may change freely. Otherwise the text is built again from the plan's records alone, which
-/// gives the text that substituting every record the quest sees gives, and its result is looked up by
-/// that text before it is parsed.
+/// gives the text that substituting every record the quest sees gives. Where each substituted number
+/// stands apart in that text, the text with the numbers written as variables is parsed once and the
+/// numbers set into it; other texts are looked up by their whole text before they are parsed.
+/// The stored records are written over in place: only the values that changed since the last save.
 class QuestBook : public EngineService {
 public:
   static constexpr const char* kStoreKey = "QuestDatas";
@@ -57,21 +61,41 @@ private:
     std::string formula;
     size_t scanned = 0;            // records looked at so far
     std::vector<size_t> relevant;  // indices of the records that can change the text, in record order
-    std::vector<int> values;       // their values when the text was built
-    std::vector<char> found;       // whether each was found in the text at its turn
-    std::string text;              // the substituted text
+    std::vector<size_t> watched;   // those found in the text at their turn
+    std::vector<int> values;       // the watched records' values when the text was built
+    uint64_t checked = 0;          // the records' version the result was last confirmed at
     bool made = false;
     QuestFormulaResult last;
+    /// The substituted text with each substituted number written as a variable, parsed once; the
+    /// numbers are set into it, which gives what parsing the text would. Empty when the text has to be
+    /// parsed as it is (see `shapeOf`).
+    std::string shape;
+    std::optional<Formula> shaped;
+    std::vector<std::string> slots;   // the shape's variables
+    std::vector<size_t> slotRecords;  // for each, the watched record whose value it holds
+    /// No record's name can reach into a substituted number (every name is made of name characters and
+    /// is not all digits, and each number stands between other characters): new values that keep
+    /// their sign leave every name found where it was, so they only need setting into the shape.
+    bool settled = false;
   };
 
   /// One record as stored, around its value.
   struct StoredForm {
     std::string head;  // {"key":...,"intValue":
     std::string tail;  // ,"questId":...}
+    size_t at = 0;     // where the value stands in the text written last
+    size_t length = 0;
+    bool dirty = false;  // changed since
   };
 
   void loadRecords();
   void append(QuestDataContainer record);
+  /// Gives record `index` its new value.
+  void changed(size_t index, int value);
+  /// Builds the plan's text from its records and evaluates it.
+  void rebuild(Plan& plan, const std::vector<QuestDataContainer>& list);
+  /// The parsed shape with the plan's values.
+  static QuestFormulaResult evaluateShape(Plan& plan);
   const QuestFormulaResult& resultOfText(const std::string& text);
 
   Engine& engine_;
@@ -81,8 +105,11 @@ private:
   std::unordered_map<std::string, size_t> firstByKey_;
   std::unordered_map<std::string, std::unordered_map<int, size_t>> ownByKey_;  // key -> quest -> record
   bool caching_ = true;
+  uint64_t version_ = 1;  // grows with every change of the records
   std::vector<StoredForm> storedForms_;  // by record
-  std::string storedText_;               // reused by every save
+  std::string storedText_;               // the text written last
+  size_t savedRecords_ = 0;              // records in it
+  std::vector<size_t> dirty_;            // records changed since
   std::unordered_map<int, std::vector<Plan>> plans_;  // by quest; quests have one formula, rarely more
   std::unordered_map<std::string, QuestFormulaResult> results_;            // substituted text -> result
 };

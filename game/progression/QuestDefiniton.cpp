@@ -6,11 +6,13 @@
 
 namespace dw {
 
-std::string QuestDefiniton::claimedKey() const {
-  std::string key;
-  key.reserve(32);  // one allocation: it is built on every state query
-  key.append("Quest_").append(std::to_string(id)).append("_Claimed");
-  return key;
+const std::string& QuestDefiniton::claimedKey() const {
+  // Kept, since it is read on every state query; made again if the id was changed.
+  if (claimedKey_.empty() || claimedKeyId_ != id) {
+    claimedKey_ = "Quest_" + std::to_string(id) + "_Claimed";
+    claimedKeyId_ = id;
+  }
+  return claimedKey_;
 }
 
 int QuestDefiniton::progress() const { return Quests::GetIntResult(formula, id); }

@@ -46,7 +46,7 @@ struct QuestDefiniton {
   void unlockObjects() const;
 
   /// The store key of the claim flag.
-  std::string claimedKey() const;
+  const std::string& claimedKey() const;
 
   static void reflect(TypeBuilder& t) {
     t.field("id", &QuestDefiniton::id)
@@ -61,6 +61,10 @@ struct QuestDefiniton {
         .field("dependencies", &QuestDefiniton::dependencies)
         .field("isStarted", &QuestDefiniton::isStarted);
   }
+
+private:
+  mutable std::string claimedKey_;
+  mutable int claimedKeyId_ = 0;
 };
 
 }  // namespace dw

@@ -47,8 +47,7 @@ std::filesystem::path assetsDir() {
 }
 
 std::filesystem::path scenarioFile(const std::string& name) {
-  // From the source tree's assets folder: __FILE__ is relative when the compiler cache rewrites paths.
-  return std::filesystem::path(DW_ASSETS_DIR).parent_path() / "tests" / "scenarios" / name;
+  return std::filesystem::path(DRIFTWOOD_SCENARIOS) / name;
 }
 
 ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,31 @@ TEST(IslandScenarioTest, ContinuedGameStartsAndRespawnsAtTheCheckpoint) {
 
 // A new player's first start: the boot scene brings the SDK up, whose consent popup holds game time
 // at 0 until it is answered. The run's clock goes on meanwhile, so the scripted click reaches it.
+TEST(IslandScenarioTest, TheForestGateMakesTheExplorerQuestClaimableAndTheBadgeShakesUp) {
+  ScratchDir dir;
+  // island-explorer-quest.jsonl walks from the beach up through the village to the north forest's gate
+  // checkpoint, which it enters at about 25.9 s.
+  const auto badge = [](const Outcome& o) { return o.object("Quests/QuestButton/Badge")["activeSelf"].get<bool>(); };
+  const auto turn = [](const Outcome& o) { return o.object("Quests/QuestButton")["rotation"]["z"].get<float>(); };
+  const Outcome before = play(dir, "island-explorer-quest.jsonl", "25.4", "before.db");
+  EXPECT_FALSE(badge(before)) << "nothing is claimable on a new game";
+  EXPECT_EQ(before.store["QuestDatas"]["value"].get<std::string>().find("ForestGateCheckpoint"), std::string::npos);
+
+  const Outcome entered = play(dir, "island-explorer-quest.jsonl", "26.0", "entered.db");
+  EXPECT_TRUE(badge(entered));
+  EXPECT_EQ(entered.component("Quests/QuestButton/Badge/Count", "Text")["text"], "1");
+  EXPECT_GT(std::abs(turn(entered)), 0.5f) << "the button shakes as the count rises";
+
+  const Outcome after = play(dir, "island-explorer-quest.jsonl", "28", "after.db");
+  EXPECT_TRUE(badge(after));
+  EXPECT_EQ(after.component("Quests/QuestButton/Badge/Count", "Text")["text"], "1");
+  EXPECT_FLOAT_EQ(turn(after), 0) << "and stands straight once the shake is over";
+  const std::string records = after.store["QuestDatas"]["value"];
+  EXPECT_NE(records.find(R"({"key":"ForestGateCheckpoint","intValue":1,"questId":150})"), std::string::npos) << records;
+  EXPECT_FALSE(after.store.contains("Quest_150_Claimed")) << "claimable, not claimed";
+  EXPECT_EQ(after.store["CheckpointType"]["value"], 0) << "the gate is also the respawn point";
+}
+
 TEST(IslandScenarioTest, FreshSaveAnswersTheConsentPopupAndReachesTheIsland) {
   ScratchDir dir;
   const ProcessResult r = runDriftwood(

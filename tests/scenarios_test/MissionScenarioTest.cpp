@@ -84,5 +84,48 @@ TEST(MissionScenarioTest, ANewGameGathersTheFirstWoodAndTheChainMovesOnAcrossARe
   EXPECT_EQ(title(again), "Build a campfire");
 }
 
+/// The store keys of the chain's first six objectives, in chain order.
+const std::vector<std::string> kFirstSix = {"Mission01Wood",     "Mission02Campfire", "Mission03Stone",
+                                            "Mission04Pickaxe",  "Mission05Stone",    "Mission06Workbench"};
+
+TEST(MissionScenarioTest, TheFirstSixObjectivesCompleteInOrderFromPlay) {
+  ScratchDir dir;
+  // island-first-six-objectives.jsonl: nine wood from two palms on the beach, the campfire, the stone
+  // pile, the pickaxe by the mossy rock, three rocks mined there, a pine felled for the workbench's
+  // wood, the workbench. Each moment below is the end of one stretch of play.
+  struct Stretch {
+    const char* seconds;
+    size_t done;       // objectives completed by then
+    const char* next;  // the title then current
+  };
+  const std::vector<Stretch> stretches = {{"25.8", 1, "Build a campfire"},  {"32.5", 2, "Pick up a stone"},
+                                          {"46.6", 3, "Find the pickaxe"},   {"60.8", 4, "Mine 10 stone"},
+                                          {"73.2", 5, "Build the workbench"}, {"87.2", 6, "Upgrade your axe"}};
+  Played last;
+  for (const Stretch& stretch : stretches) {
+    SCOPED_TRACE(std::string("after ") + stretch.seconds + " s");
+    // Every stretch is played from a new game.
+    last = play(dir, std::string("six-") + stretch.seconds + ".db", stretch.seconds, "journal.jsonl",
+                "island-first-six-objectives.jsonl");
+    for (size_t i = 0; i < kFirstSix.size(); ++i) {
+      const bool done = last.store.contains(kFirstSix[i]) && last.store[kFirstSix[i]]["value"] == 1;
+      EXPECT_EQ(done, i < stretch.done) << kFirstSix[i];
+    }
+    EXPECT_EQ(last.component("Missions", "MissionSystem")["objectives"][0]["title"], stretch.next);
+    std::vector<std::string> reported;
+    for (const std::string& id : last.events)
+      if (id.rfind("ObjectiveCompleteCount_", 0) == 0) reported.push_back(id);
+    std::vector<std::string> expected;
+    for (size_t n = 1; n <= stretch.done; ++n) expected.push_back("ObjectiveCompleteCount_" + std::to_string(n));
+    EXPECT_EQ(reported, expected) << "one event per completion, counted up";
+  }
+  // What the play left: the tools and sites it built, and what the workbench did not take.
+  EXPECT_EQ(last.store["PickaxeLevel"]["value"], 1);
+  EXPECT_EQ(last.store["CampfireLevel"]["value"], 1);
+  EXPECT_EQ(last.store["WorkbenchLevel"]["value"], 1);
+  EXPECT_EQ(last.store["PlayerWood"]["value"], 0);
+  EXPECT_EQ(last.store["PlayerStone"]["value"], 7) << "three from the pile and nine mined, five built in";
+}
+
 }  // namespace
 }  // namespace dw::testing

@@ -13,6 +13,8 @@
 #include "game/production/ResearchIndicator.h"
 #include "game/production/UpgradeSystem.h"
 #include "game/production/WorkMenu.h"
+#include "game/progression/MissionSystem.h"
+#include "game/progression/Missions.h"
 #include "game/world/FollowCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -397,6 +399,31 @@ TEST_F(BuildingTest, TheMenuScalesInAndOutAndAWorkingMenuKeepsItsCanvas) {
   site_->HideBuildingUI();
   world.runFor(0.3);
   EXPECT_TRUE(canvas.activeSelf()) << "a running job stays visible";
+}
+
+TEST_F(BuildingTest, TheChainMovingOnRefreshesTheSignOfEverySite) {
+  loadBuilt(1, 0, {{"researchIndicatorPrefab", "Sign"}});
+  world.stepFrames(3);
+  ResearchIndicator* sign = site_->researchIndicator.get();
+  ASSERT_NE(sign, nullptr);
+  world.runFor(0.5);
+  ASSERT_FALSE(sign->gameObject().activeSelf()) << "nothing on offer yet";
+  find("Site/Canvas/Menu")->getComponent<ScriptedMenu>()->research = true;
+  site_->gameObject().setActive(false);  // inactive sites are refreshed too
+
+  GameObject& chainObject = world.scene().createObject("Missions");
+  MissionSystem& chain = *chainObject.addComponent<MissionSystem>();
+  GameObject& done = world.scene().createObject("Done");
+  MissionObjective first, second;
+  first.title = "Done already";
+  first.relatedObject = &done;
+  second.title = "Next";
+  chain.objectives = {first, second};
+  Missions::checkObjective();
+  ASSERT_EQ(chain.currentObjective()->title, "Next");
+  site_->gameObject().setActive(true);
+  world.runFor(0.5);
+  EXPECT_TRUE(sign->gameObject().activeSelf()) << "the research on offer shows once the chain moved on";
 }
 
 TEST_F(BuildingTest, TheSignPrefersResearchAndHidesWhileTheMenuShowsOrBelowLevelOne) {

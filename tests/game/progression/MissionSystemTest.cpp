@@ -6,6 +6,8 @@
 #include "game/progression/MissionsTesting.h"
 #include "game/progression/MissionSystemHelper.h"
 #include "game/progression/Missions.h"
+#include "game/progression/QuestBook.h"
+#include "game/progression/QuestsController.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/haptics/RecordingHapticsBackend.h"
 #include "platform/ui/Button.h"
@@ -144,6 +146,40 @@ TEST_F(MissionsTest, AnObjectiveAboutAMissionItemAsksTheItem) {
   done.completed = true;
   object("Pile").getComponent<MissionSystemHelper>()->onFirstStoneCollected(done);
   EXPECT_EQ(current(), "(none)");
+}
+
+TEST_F(MissionsTest, AQuestsRunTimeObjectiveCompletesOnceTheQuestIsClaimable) {
+  QuestDefiniton woodpile;
+  woodpile.id = 7;
+  woodpile.formula = "WoodHave";
+  woodpile.goal = 5;
+  woodpile.isStarted = true;
+  QuestsController::Data().questsContainer.List = {woodpile};
+  QuestDefiniton& quest = QuestsController::Data().questsContainer.List[0];
+  load({objective("Build a campfire", {{"uniqueId", "M2"}, {"relatedObject", "Site"}})}, {plain("Site", false)});
+  // The board puts the quest's objective in front; a stored objective naming the quest is not one of
+  // its run-time objectives and waits for its own completion.
+  MissionObjective stored;
+  stored.uniqueId = "M9";
+  stored.title = "Stored";
+  stored.relatedQuestDefiniton = &quest;
+  stored.relatedObject = &object("Site");
+  MissionObjective guide;
+  guide.title = "Woodpile";
+  guide.relatedQuestDefiniton = &quest;
+  chain().objectives.insert(chain().objectives.begin(), {guide, stored});
+
+  Missions::checkObjective();
+  EXPECT_EQ(current(), "Woodpile") << "the quest is not claimable yet";
+  QuestBook::current().set("WoodHave", 5);
+  Missions::checkObjective();
+  EXPECT_EQ(current(), "Stored");
+  EXPECT_FALSE(quest.isStarted) << "the quest's objective has left the chain";
+  EXPECT_EQ(world.store().keys(), std::vector<std::string>{}) << "a run-time objective stores nothing";
+  quest.isStarted = true;
+  Missions::checkObjective();
+  EXPECT_EQ(current(), "Stored") << "a claimable quest finishes only its run-time objectives";
+  EXPECT_TRUE(quest.isStarted);
 }
 
 /// Trees under one parent: an emptied target, two full ones and an empty one nearer than both.

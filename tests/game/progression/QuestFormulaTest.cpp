@@ -118,32 +118,74 @@ TEST_F(QuestTest, RecordsAreReadBackAsStored) {
   EXPECT_EQ(state(1), QuestState::CLAIMABLE);
 }
 
+TEST_F(QuestTest, KeptResultsReadTheNumbersAsTheSubstitutedTextDoes) {
+  // Each formula is read with one value, then another: a kept result must follow the text the new
+  // value makes, where a sign binds with the operators around it and digits join their neighbours.
+  struct Case {
+    const char* formula;
+    int first, firstProgress, second, secondProgress;
+  };
+  const std::vector<Case> cases = {{"Wood^2", 3, 9, -3, -9},     // "-3^2"
+                                   {"2^Wood*8", 2, 32, -1, 4},   // "2^-1*8"
+                                   {"10-Wood", 4, 6, -4, 14},    // "10--4"
+                                   {"Wood7", 3, 37, 12, 127},    // joined to the digit after it
+                                   {"7Wood", 3, 73, 12, 712},    // and before it
+                                   {"Wood.5*2", 3, 7, 12, 25},   // a point makes a decimal
+                                   {"x_Wood + 1", 3, 1, 4, 1},   // a name that nobody reports
+                                   {"min(Wood, 40)", 3, 3, 50, 40}};
+  std::vector<QuestDefiniton> quests;
+  for (size_t i = 0; i < cases.size(); ++i) quests.push_back(quest(int(i) + 1, cases[i].formula, 1000000));
+  load(quests);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    QuestsController::AddQuestData("Wood", c.first, false);
+    EXPECT_EQ(progress(int(i) + 1), c.firstProgress) << c.formula << " with " << c.first;
+    QuestsController::AddQuestData("Wood", c.second, false);
+    EXPECT_EQ(progress(int(i) + 1), c.secondProgress) << c.formula << " with " << c.second;
+  }
+}
+
 TEST_F(QuestTest, KeptResultsEqualEvaluationAfresh) {
   // Names that are parts of each other, names with digits that substituted numbers can complete,
-  // negative values, private and global records, and formulas that sometimes do not parse.
+  // negative values, private and global records, and formulas that sometimes do not parse; numbers
+  // that land next to names, points, exponents, calls, powers and signs, where the substituted text
+  // reads differently from the number alone.
   const std::vector<std::string> names = {"Wood", "WoodHave", "Have", "Crate1Break", "Crate", "1Break", "a1",
-                                          "a", "-", "StoneCollect"};
+                                          "a", "-", "StoneCollect", "b2", "e", "x_y", "7"};
   const std::vector<std::string> formulas = {"WoodHave + Have",     "Crate1Break + Crate2Break", "a1 * a",
                                              "Wood / StoneCollect", "WoodHave*10 + Wood",        "Crate - 1Break",
-                                             "a- -a1",              "min(WoodHave, 3) + a"};
+                                             "a- -a1",              "min(WoodHave, 3) + a",      "2^Wood - Wood^2",
+                                             "Wood.5 + .5Wood",     "a(1) + b2",                 "1e1Wood + 2e",
+                                             "-Wood*-a",            "b2b + 2b",                  "x_y/x_y + (Have)(Have)",
+                                             "Wood7 + 7Wood",       "max(Have,Wood)-Have%Wood", "Crate+1Break"};
   std::vector<QuestDefiniton> quests;
   for (size_t i = 0; i < formulas.size(); ++i) quests.push_back(quest(int(i) + 1, formulas[i], 1000000));
   load(quests);
   QuestBook& book = QuestBook::current();
   std::mt19937 random(7);
-  for (int step = 0; step < 400; ++step) {
+  const auto evaluated = [&](const QuestDefiniton& q, bool caching) {
+    book.setCaching(caching);
+    world.log().clear();
+    const int value = book.result(q.formula, q.id);
+    std::vector<std::string> lines;
+    for (const CaptureLogSink::Line& line : world.log().lines()) lines.push_back(line.message);
+    return std::make_pair(value, lines);
+  };
+  for (int step = 0; step < 600; ++step) {
     const std::string& name = names[random() % names.size()];
-    const int value = int(random() % 21) - 10;
+    const int value = int(random() % 41) - 12;
     if (random() % 2)
       book.set(name, value);
     else
       book.add(name, value, int(random() % (formulas.size() + 1)));
-    for (const QuestDefiniton& q : quests) {
-      book.setCaching(true);
-      const int kept = book.result(q.formula, q.id);
-      book.setCaching(false);
-      ASSERT_EQ(kept, book.result(q.formula, q.id)) << q.formula << " for quest " << q.id << " at step " << step;
-    }
+    for (const QuestDefiniton& q : quests)
+      ASSERT_EQ(evaluated(q, true), evaluated(q, false)) << q.formula << " for quest " << q.id << " at step " << step;
+    // The stored text, patched where values changed, says what the records say.
+    book.save();
+    Json expected = {{"list", Json::array()}};
+    for (const QuestDataContainer& r : QuestsController::QuestData().list)
+      expected["list"].push_back({{"key", r.key}, {"intValue", r.intValue}, {"questId", r.questId}});
+    ASSERT_EQ(Json::parse(stored()), expected) << "at step " << step;
   }
 }
 

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
+
 #include "game/inventory/InventorySystem.h"
 #include "game/production/UpgradeSystem.h"
 #include "game/progression/QuestBook.h"
 #include "game/progression/QuestsController.h"
 #include "platform/core/GameObject.h"
+#include "platform/expr/Formula.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw {
@@ -57,6 +62,40 @@ TEST(QuestWiring, PlayerStacksAndLevelsReachTheShippedQuestsAndRaiseTheBadge) {
   EXPECT_EQ(lumberjack->GetState(), QuestState::CLAIMABLE);
   EXPECT_TRUE(badge.activeSelf());
   EXPECT_EQ(controller->calloutText->text, "1");
+}
+
+TEST(QuestWiring, TheShippedQuestsReadOnlyReportedCountersAndPayInListedItems) {
+  HeadlessWorld world;
+  ASSERT_TRUE(world.loadScene(Json{{"name", "Quests"}, {"objects", Json::array({{{"template", "UI/QuestButton"}}})}}.dump()));
+  const QuestsController& controller = *QuestsController::Instance();
+  const std::vector<QuestDefiniton>& quests = QuestsController::Data().questsContainer.List;
+  EXPECT_GE(quests.size(), 20u);
+  // What the game reports: a name followed by one of these, or one of the fixed names.
+  const std::vector<std::string> suffixes = {"Collect", "Have",       "Build", "Craft",    "Research",
+                                             "Cook",    "Tailor",     "Break", "Purchase", "Checkpoint"};
+  const std::set<std::string> fixed = {"GoblinDefeat", "SkeletonDefeat", "CompleteOffer"};
+  std::set<int> ids;
+  for (const QuestDefiniton& q : quests) EXPECT_TRUE(ids.insert(q.id).second) << "quest " << q.id << " twice";
+  for (const QuestDefiniton& q : quests) {
+    SCOPED_TRACE("quest " + std::to_string(q.id) + " " + q.title);
+    FormulaError error;
+    const std::optional<Formula> formula = Formula::parse(q.formula, &error);
+    ASSERT_TRUE(formula) << error.message;
+    EXPECT_FALSE(formula->variables().empty()) << "a formula without counters never moves";
+    for (const std::string& name : formula->variables()) {
+      const bool reported = fixed.count(name) || std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) {
+                              return name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+                            });
+      EXPECT_TRUE(reported) << name << " is no counter the game reports";
+    }
+    EXPECT_NE(controller.getInventoryItemByName(q.reward), nullptr) << "reward " << q.reward;
+    EXPECT_TRUE(q.reward == "Gold" || q.reward == "Scroll") << q.reward;
+    EXPECT_GT(q.rewardAmount, 0);
+    EXPECT_GT(q.goal, 0);
+    for (int dependency : q.dependencies) EXPECT_TRUE(ids.count(dependency)) << "depends on " << dependency;
+  }
+  // Every chain starts somewhere: at least one quest is available on a new game.
+  EXPECT_TRUE(std::any_of(quests.begin(), quests.end(), [](const QuestDefiniton& q) { return q.dependencies.empty(); }));
 }
 
 }  // namespace
