@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/assets/Template.h"
+#include "game/feedback/FeedbackWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/log/Log.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -28,19 +27,8 @@ void MessageCanvas::reflect(TypeBuilder& t) {
 }
 
 void MessageCanvas::show(const std::string& message, float duration) {
-  const Template* tpl = TemplateLibrary::find(kTemplate, nullptr);
-  if (!tpl) {
-    logError(std::string("MessageCanvas: no template \"") + kTemplate + "\"; message not shown: " + message);
-    return;
-  }
-  GameObject* object = instantiate(*tpl);
-  MessageCanvas* window = object ? object->getComponent<MessageCanvas>() : nullptr;
-  if (!window) {
-    logError(std::string("MessageCanvas: template \"") + kTemplate + "\" has no MessageCanvas at its root");
-    if (object) object->engine().destroy(object);
-    return;
-  }
-  object->setName(kTemplate);
+  MessageCanvas* window = openFeedbackWindow<MessageCanvas>(kTemplate, message);
+  if (!window) return;
   window->play(message, duration);
 }
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/assets/Template.h"
+#include "game/feedback/FeedbackWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/log/Log.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -37,19 +36,8 @@ void NewResourcePopup::reflect(TypeBuilder& t) {
 void NewResourcePopup::show(const AssetRef<InventoryItem>& item, float duration) {
   if (!item || item->isFirstUsed()) return;
   item->setFirstUsed(true);
-  const Template* tpl = TemplateLibrary::find(kTemplate, nullptr);
-  if (!tpl) {
-    logError(std::string("NewResourcePopup: no template \"") + kTemplate + "\"; " + item->name + " is not announced");
-    return;
-  }
-  GameObject* object = instantiate(*tpl);
-  NewResourcePopup* popup = object ? object->getComponent<NewResourcePopup>() : nullptr;
-  if (!popup) {
-    logError(std::string("NewResourcePopup: template \"") + kTemplate + "\" has no NewResourcePopup at its root");
-    if (object) object->engine().destroy(object);
-    return;
-  }
-  object->setName(kTemplate);
+  NewResourcePopup* popup = openFeedbackWindow<NewResourcePopup>(kTemplate, item->title + " discovered");
+  if (!popup) return;
   popup->prepare(item, duration);
   queueList.emplace_back(popup);
   showFirstWaiting();
