@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
@@ -29,7 +30,18 @@ struct PlayOptions {
   std::string screenshot;
   long frames = -1;
   std::string inputFile;
+  /// Window size in pixels, "1280x720".
+  std::string size;
 };
+
+/// Reads "WIDTHxHEIGHT"; false when the text is not two positive whole numbers.
+bool parseSize(const std::string& text, glm::ivec2& size) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w <= 0 || h <= 0) return false;
+  size = {w, h};
+  return true;
+}
 
 constexpr double kFixedFrameTime = 1.0 / 55.0;
 
@@ -52,6 +64,10 @@ int play(const PlayOptions& o) {
 
   PlayerOptions options;
   options.window.offscreen = o.offscreen;
+  if (!o.size.empty() && !parseSize(o.size, options.window.size)) {
+    std::cerr << "driftwood play: --size '" << o.size << "' is not WIDTHxHEIGHT, e.g. 1280x720\n";
+    return 2;
+  }
   options.screenshotFolder = savePath == ":memory:" ? "." : std::filesystem::path(savePath).parent_path().string();
   WindowError error;
   // The window opens first, so that sounds played while the scene wakes reach the SDL device.
@@ -104,6 +120,7 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--frames", options->frames, "Frames to play at a fixed 1/55 s before exiting")
       ->check(CLI::PositiveNumber);
   cmd->add_option("--input", options->inputFile, "Timed input script (JSON lines), as for `run`");
+  cmd->add_option("--size", options->size, "Window size in pixels, WIDTHxHEIGHT (default: 1280x720)");
   cmd->callback([options, &exitCode] { exitCode = play(*options); });
 }
 

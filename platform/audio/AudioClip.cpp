@@ -97,7 +97,36 @@ void SynthDescription::reflect(TypeBuilder& t) {
       .field("decay", &SynthDescription::decay)
       .field("sustain", &SynthDescription::sustain)
       .field("release", &SynthDescription::release)
-      .field("seed", &SynthDescription::seed);
+      .field("seed", &SynthDescription::seed)
+      .field("lowpass", &SynthDescription::lowpass)
+      .field("delay", &SynthDescription::delay);
+}
+
+void LayeredSynthDescription::reflect(TypeBuilder& t) {
+  t.field("layers", &LayeredSynthDescription::layers).field("peak", &LayeredSynthDescription::peak);
+}
+
+AudioClip LayeredSynthDescription::render(LoadContext& ctx) const {
+  if (layers.empty()) ctx.fail("layers: at least one layer is needed");
+  if (!(peak > 0 && peak <= 1)) ctx.fail("peak must be above 0 and at most 1");
+  AudioClip mix;
+  mix.sampleRate = layers.front().sampleRate;
+  mix.channels = 1;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const SynthDescription& layer = layers[i];
+    LoadContext::Scope scope(ctx, "layers[" + std::to_string(i) + "]");
+    if (layer.sampleRate != mix.sampleRate) ctx.fail("sampleRate differs from the first layer's");
+    if (!(layer.delay >= 0 && layer.delay <= 60)) ctx.fail("delay must be within 0 to 60 seconds");
+    const AudioClip tone = layer.render(ctx);
+    const size_t start = size_t(std::lround(double(layer.delay) * mix.sampleRate));
+    if (mix.samples.size() < start + tone.samples.size()) mix.samples.resize(start + tone.samples.size(), 0.0f);
+    for (size_t s = 0; s < tone.samples.size(); ++s) mix.samples[start + s] += tone.samples[s];
+  }
+  float loudest = 0;
+  for (float s : mix.samples) loudest = std::max(loudest, std::abs(s));
+  if (loudest > peak)
+    for (float& s : mix.samples) s *= peak / loudest;
+  return mix;
 }
 
 AudioClip SynthDescription::render(LoadContext& ctx) const {
@@ -106,6 +135,7 @@ AudioClip SynthDescription::render(LoadContext& ctx) const {
   if (!(frequency > 0)) ctx.fail("frequency must be above 0");
   if (attack < 0 || decay < 0 || release < 0 || sustain < 0 || sustain > 1)
     ctx.fail("envelope times must not be negative and sustain must be within 0 to 1");
+  if (lowpass < 0) ctx.fail("lowpass must not be negative");
 
   AudioClip clip;
   clip.sampleRate = sampleRate;
@@ -115,6 +145,10 @@ AudioClip SynthDescription::render(LoadContext& ctx) const {
   uint32_t noise = uint32_t(seed);  // a plain LCG: the same clip on every build
   const float endFrequency = frequencyEnd > 0 ? frequencyEnd : frequency;
   double phase = 0;  // in cycles, so a glide stays continuous
+  // One-pole low-pass: each output moves `smoothing` of the way towards the raw sample.
+  const float smoothing =
+      lowpass > 0 ? 1.0f - std::exp(-glm::two_pi<float>() * lowpass / float(sampleRate)) : 1.0f;
+  float filtered = 0;
   for (size_t i = 0; i < count; ++i) {
     const float t = float(i) / float(sampleRate);
     const float progress = float(i) / float(count);
@@ -136,7 +170,8 @@ AudioClip SynthDescription::render(LoadContext& ctx) const {
         wave = float(noise >> 8) / float(1u << 23) - 1.0f;
         break;
     }
-    clip.samples[i] = std::clamp(wave * env * volume, -1.0f, 1.0f);
+    filtered += smoothing * (wave - filtered);
+    clip.samples[i] = std::clamp(filtered * env * volume, -1.0f, 1.0f);
     phase += (frequency + (endFrequency - frequency) * progress) / double(sampleRate);
   }
   return clip;
@@ -148,8 +183,14 @@ std::filesystem::path AssetLoader<AudioClip>::find(const std::string& resourcePa
 
 std::shared_ptr<AudioClip> AssetLoader<AudioClip>::load(const std::filesystem::path& file, LoadContext& ctx) {
   if (file.extension() == ".json") {
+    const Json data = readJsonFile(file);
+    if (data.is_object() && data.contains("layers")) {
+      LayeredSynthDescription sound;
+      readFields(recordInfo<LayeredSynthDescription>(), &sound, data, ctx);
+      return std::make_shared<AudioClip>(sound.render(ctx));
+    }
     SynthDescription synth;
-    readFields(recordInfo<SynthDescription>(), &synth, readJsonFile(file), ctx);
+    readFields(recordInfo<SynthDescription>(), &synth, data, ctx);
     return std::make_shared<AudioClip>(synth.render(ctx));
   }
   std::ifstream in(file, std::ios::binary);

@@ -268,8 +268,16 @@ void WidgetRenderer::drawText(ImDrawList& list, const UiDrawItem& item, float he
   if (size < 1.0f) return;
   const float width = bottomRight.x - topLeft.x;
   const auto lines = layoutLines(font_, size, text.text, text.wrap ? width : 0);
-  drawLines(list, font_, size, toImColor(item.color), lines, topLeft, bottomRight, horizontalFraction(text.alignment),
-            verticalFraction(text.alignment));
+  const float fx = horizontalFraction(text.alignment), fy = verticalFraction(text.alignment);
+  if (text.outlineColor.a > 0.001f) {
+    // The rim fades with the text: item.color carries the text's alpha times its canvas groups'.
+    const float rim = std::max(1.0f, size / 16.0f);
+    const ImU32 rimColor = toImColor(text.outlineColor.withAlpha(text.outlineColor.a * item.color.a));
+    for (const ImVec2 d : {ImVec2(-rim, 0), ImVec2(rim, 0), ImVec2(0, -rim), ImVec2(0, rim)})
+      drawLines(list, font_, size, rimColor, lines, ImVec2(topLeft.x + d.x, topLeft.y + d.y),
+                ImVec2(bottomRight.x + d.x, bottomRight.y + d.y), fx, fy);
+  }
+  drawLines(list, font_, size, toImColor(item.color), lines, topLeft, bottomRight, fx, fy);
 }
 
 }  // namespace dw

@@ -8,6 +8,7 @@ void Text::reflect(TypeBuilder& t) {
       .field("fontSize", &Text::fontSize)
       .field("alignment", &Text::alignment)
       .field("wrap", &Text::wrap)
+      .field("outlineColor", &Text::outlineColor)
       .op("setText", &Text::setText);
 }
 

@@ -16,6 +16,8 @@ public:
   Alignment alignment = Alignment::MiddleCenter;
   /// Long lines break at the rectangle's width when set.
   bool wrap = false;
+  /// A thin rim round the letters, so the text reads over any background; transparent draws none.
+  Color outlineColor{0, 0, 0, 0};
 
   static void reflect(TypeBuilder& t);
 

@@ -1,6 +1,6 @@
 #pragma once
 // For game tests: records what the game sends through its static facades (mission chain, quest
-// counters, work menus, inventory displays, floating texts, trade windows, advert panel) by
+// counters, work menus, floating texts, trade windows, advert panel) by
 // registering recorders as the engine's scene singletons of those kinds. The recorders live on a
 // persistent object of the test's engine, so each engine starts clean and nothing needs resetting.
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "game/feedback/FloatingTextSpawner.h"
-#include "game/inventory/InventoryUI.h"
 #include "game/production/ObjectMenuUtil.h"
 #include "game/progression/Missions.h"
 #include "game/progression/QuestsController.h"
@@ -39,7 +38,6 @@ class GameHooks : public Component,
                   public MissionChain,
                   public QuestCounters,
                   public WorkMenus,
-                  public InventoryDisplays,
                   public FloatingTexts,
                   public AdvertPanel {
 public:
@@ -55,18 +53,16 @@ public:
     quests.push_back({key, value, add});
   }
   void syncAll() override { ++menuSyncs; }
-  void sync(InventoryUI&, InventorySystem& inventory) override { displaySyncs.push_back(&inventory); }
   void spawn(const FloatingTextRequest& request) override { floatingTexts.push_back(request); }
   void ShowAdPanel(const AssetRef<Sprite>&, int, std::function<void(bool)> resultAction) override {
     advertOffer = std::move(resultAction);
   }
   void HideADPopup() override { advertOffer = nullptr; }
 
-  /// Forgets what the hooks saw so far (scene loading syncs displays, for example).
+  /// Forgets what the hooks saw so far (scene loading checks the mission, for example).
   void clear() {
     missionChecks = menuSyncs = 0;
     quests.clear();
-    displaySyncs.clear();
     floatingTexts.clear();
     panels.clear();
     advertOffer = nullptr;
@@ -75,7 +71,6 @@ public:
   int missionChecks = 0;
   std::vector<QuestReport> quests;
   int menuSyncs = 0;
-  std::vector<InventorySystem*> displaySyncs;
   std::vector<FloatingTextRequest> floatingTexts;
   /// "Merchant shown", "OrderBoard hidden"...
   std::vector<std::string> panels;
@@ -124,7 +119,6 @@ inline GameHooks& GameHooks::install(Engine& engine) {
   singletons.set<MissionChain>(hooks);
   singletons.set<QuestCounters>(hooks);
   singletons.set<WorkMenus>(hooks);
-  singletons.set<InventoryDisplays>(hooks);
   singletons.set<FloatingTexts>(hooks);
   singletons.set<AdvertPanel>(hooks);
   hooks.addWindow<MerchantPanel>("Merchant");

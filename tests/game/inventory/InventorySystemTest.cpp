@@ -4,16 +4,34 @@
 #include "game/inventory/InventorySystem.h"
 
 #include "InventoryTesting.h"
+#include "game/inventory/InventoryUI.h"
 #include "platform/assets/SceneLoader.h"
 
 namespace dw {
+
+/// A display that records which inventories asked it to refresh, into one list per test.
+class RecordingInventoryUI : public InventoryUI {
+public:
+  static inline std::vector<InventorySystem*>* syncs = nullptr;
+  void sync(InventorySystem& inventory) override {
+    if (syncs) syncs->push_back(&inventory);
+  }
+  static void reflect(TypeBuilder& t) { t.base<InventoryUI>(); }
+};
+DW_REGISTER_COMPONENT(RecordingInventoryUI);
+
 namespace {
 
 using testing_inventory::inventoryObject;
 using testing_inventory::InventoryTest;
 using testing_inventory::stack;
 
-using InventorySystemTest = InventoryTest;
+class InventorySystemTest : public InventoryTest {
+protected:
+  InventorySystemTest() { RecordingInventoryUI::syncs = &displaySyncs; }
+  ~InventorySystemTest() override { RecordingInventoryUI::syncs = nullptr; }
+  std::vector<InventorySystem*> displaySyncs;
+};
 
 struct FullEmptyCase {
   const char* name;
@@ -124,12 +142,13 @@ TEST_F(InventorySystemTest, ItemsWithTheSameAssetNameAreTheSameItem) {
 }
 
 TEST_F(InventorySystemTest, TheNotificationRefreshesChecksAndRaisesTheEvent) {
-  const Json ui = Json::parse(R"({"name": "PlayerUI", "components": [{"component": "InventoryUI"}]})");
+  const Json ui = Json::parse(R"({"name": "PlayerUI", "components": [{"component": "RecordingInventoryUI"}]})");
   loadObjects(
       {ui, inventoryObject("Player", {stack(kWood, 0), stack(kStone, 0, 2)}, {{"inventoryUI", "PlayerUI"}})});
   InventorySystem& player = inventory("Player");
   EXPECT_EQ(displaySyncs, std::vector<InventorySystem*>{&player});  // shown once activated
   clearHooks();
+  displaySyncs.clear();
 
   std::vector<InventoryEventResult> seen;
   size_t displaySyncsSeen = 0;
@@ -166,12 +185,13 @@ TEST_F(InventorySystemTest, TheNotificationRefreshesChecksAndRaisesTheEvent) {
 }
 
 TEST_F(InventorySystemTest, ListenersWiredInSceneDataRunOnEveryChange) {
-  const Json ui = Json::parse(R"({"name": "SiteUI", "components": [{"component": "InventoryUI"}]})");
+  const Json ui = Json::parse(R"({"name": "SiteUI", "components": [{"component": "RecordingInventoryUI"}]})");
   const Json wired =
       Json::parse(R"([{"target": "Site", "component": "InventorySystem", "operation": "syncUI"}])");
   loadObjects({ui, inventoryObject("Site", {stack(kWood, 0, 4)}, {{"inventoryUI", "SiteUI"}}),
                inventoryObject("Player", {stack(kWood, 5)}, {{"onTransfer", wired}})});
   clearHooks();
+  displaySyncs.clear();
   ASSERT_TRUE(inventory("Player").addInventory(type(kWood), 1));
   EXPECT_EQ(displaySyncs, std::vector<InventorySystem*>{&inventory("Site")});
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the inventory tests: a headless world with a scratch assets folder of items, the hooks
-// of the mission chain, quest counters, work menus and displays recorded, and scene builders.
+// of the mission chain, quest counters and work menus recorded, and scene builders.
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ protected:
     return out;
   }
 
-  /// Forgets what the hooks saw so far (scene loading syncs displays).
+  /// Forgets what the hooks saw so far.
   void clearHooks() { hooks.clear(); }
 
   ScratchResources resources_{"dw-inventory"};
@@ -87,7 +87,6 @@ protected:
   std::vector<QuestReport>& quests = hooks.quests;
   int& missionChecks = hooks.missionChecks;
   int& menuSyncs = hooks.menuSyncs;
-  std::vector<InventorySystem*>& displaySyncs = hooks.displaySyncs;
 };
 
 }  // namespace dw::testing_inventory

@@ -164,6 +164,72 @@ TEST(SynthesisedClips, OutOfRangeValuesNameTheFile) {
     }
   }
   EXPECT_THROW(synth(R"({"waveform": "Pulse"})"), LoadError);
+  EXPECT_THROW(synth(R"({"lowpass": -1})"), LoadError);
+}
+
+AudioClip layered(const std::string& json) {
+  LayeredSynthDescription d;
+  LoadContext ctx("Audio/Chord.json");
+  readFields(recordInfo<LayeredSynthDescription>(), &d, Json::parse(json), ctx);
+  return d.render(ctx);
+}
+
+TEST(SynthesisedClips, LayersStartAtTheirDelayAndTheMixStaysUnderItsPeak) {
+  const AudioClip chord = layered(R"({"peak": 0.5, "layers": [
+      {"frequency": 200, "duration": 0.5, "sampleRate": 8000, "sustain": 1, "decay": 0},
+      {"frequency": 300, "duration": 0.25, "delay": 0.5, "sampleRate": 8000, "sustain": 1, "decay": 0},
+      {"frequency": 500, "duration": 0.5, "sampleRate": 8000, "sustain": 1, "decay": 0}]})");
+  EXPECT_EQ(chord.frameCount(), 6000u);  // the last layer ends at 0.75 s
+  float peak = 0;
+  for (float s : chord.samples) peak = std::max(peak, std::abs(s));
+  EXPECT_NEAR(peak, 0.5f, 1e-4f);  // two full tones together would pass 1: scaled down, not clipped
+
+  // A quiet mix keeps its level; the lone second layer sounds from its delay on.
+  const AudioClip quiet = layered(R"({"layers": [{"duration": 0.1, "sampleRate": 8000, "volume": 0.2},
+      {"duration": 0.1, "delay": 0.2, "sampleRate": 8000, "volume": 0.2, "frequency": 1000}]})");
+  const auto loudest = [&](size_t from, size_t to) {
+    float m = 0;
+    for (size_t i = from; i < to; ++i) m = std::max(m, std::abs(quiet.samples[i]));
+    return m;
+  };
+  EXPECT_NEAR(loudest(0, 800), 0.2f, 0.01f);
+  EXPECT_EQ(loudest(800, 1600), 0.0f);
+  EXPECT_NEAR(loudest(1600, 2400), 0.2f, 0.01f);
+}
+
+TEST(SynthesisedClips, ALowPassSoftensNoise) {
+  const auto roughness = [](const AudioClip& c) {
+    double sum = 0;
+    for (size_t i = 1; i < c.samples.size(); ++i) sum += std::abs(c.samples[i] - c.samples[i - 1]);
+    return sum;
+  };
+  const AudioClip raw = synth(R"({"waveform": "Noise", "sampleRate": 8000})");
+  const AudioClip soft = synth(R"({"waveform": "Noise", "sampleRate": 8000, "lowpass": 400})");
+  EXPECT_LT(roughness(soft), roughness(raw) * 0.5);
+}
+
+TEST(SynthesisedClips, BadLayersSayWhichLayer) {
+  struct Case {
+    const char* json;
+    const char* says;
+  } cases[] = {
+      {R"({"layers": []})", "layers: at least one layer is needed"},
+      {R"({"peak": 1.5, "layers": [{}]})", "peak must be above 0 and at most 1"},
+      {R"({"layers": [{}, {"sampleRate": 8000}]})", "layers[1]: sampleRate differs from the first layer's"},
+      {R"({"layers": [{}, {"duration": -1}]})", "layers[1]"},
+      {R"({"layers": [{"delay": -0.5}]})", "layers[0]: delay must be within 0 to 60 seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    try {
+      layered(c.json);
+      ADD_FAILURE() << "rendered";
+    } catch (const LoadError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("Audio/Chord.json", 0), 0u) << what;
+      EXPECT_NE(what.find(c.says), std::string::npos) << what;
+    }
+  }
 }
 
 }  // namespace

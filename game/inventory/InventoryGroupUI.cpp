@@ -1,0 +1,7 @@
+#include "game/inventory/InventoryGroupUI.h"
+
+namespace dw {
+
+DW_REGISTER_COMPONENT(InventoryGroupUI);
+
+}  // namespace dw
