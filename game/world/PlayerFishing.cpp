@@ -71,6 +71,7 @@ void PlayerFishing::tweenBar(float from, float to, float seconds) {
 
 void PlayerFishing::takeOutNet() {
   Player& p = player_;
+  if (!p.activeFishBiome) return;  // the player left before the clip reached for the net
   if (p.fishnet) p.engine().destroy(p.fishnet.get());
   p.fishnet = nullptr;
   if (p.fishNetPrefab && p.leftHand) {
@@ -174,6 +175,7 @@ void PlayerFishing::cancel() {
     p.engine().destroy(net);
     p.fishnet = nullptr;
   }
+  p.activeFishBiome = nullptr;  // the fishing clip may still be playing: it reaches for no net now
   if (p.animator) p.animator->setTrigger("Reset");
   if (p.progressBar) p.progressBar->fillAmount = 0;
   if (p.progressBarGO) p.progressBarGO->setActive(false);

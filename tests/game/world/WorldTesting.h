@@ -32,6 +32,12 @@ inline Json obj(const std::string& name, glm::vec3 at, Json components = Json::a
   return o;
 }
 
+/// `o`, starting inactive.
+inline Json hidden(Json o) {
+  o["active"] = false;
+  return o;
+}
+
 /// Whether a rotation is the one of these Euler angles (degrees), to within about a degree.
 inline ::testing::AssertionResult turnedTo(const glm::quat& actual, const glm::vec3& euler) {
   const float dot = std::abs(glm::dot(glm::normalize(actual), eulerToQuat(euler)));
@@ -77,9 +83,9 @@ protected:
          .children = Json::array(
              {obj("LeftHand", {0.3f, 1.0f, 0.2f}),
               pickupVolume(),
-              obj("Bar", {0, 2.2f, 0}, Json::array(),
+              hidden(obj("Bar", {0, 2.2f, 0}, Json::array(),
                      Json::array({obj("Fill", {0, 0, 0}, Json::array({{{"component", "Image"}}})),
-                                  obj("Icon", {0, 0, 0}, Json::array({{{"component", "Image"}}}))}))})});
+                                  obj("Icon", {0, 0, 0}, Json::array({{{"component", "Image"}}}))})))})});
     Json all = Json::array({body, {{"name", "RespawnHandlers"}}});
     for (auto& o : objects) all.push_back(o);
     std::vector<Scene*> previous;
