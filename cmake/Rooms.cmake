@@ -47,7 +47,9 @@ function(dw_test_room name)
   dw_link_layers(${name} ${ARG_LAYERS})
   target_link_libraries(${name} PRIVATE dw_testing GTest::gtest_main GTest::gmock ${ARG_LIBS})
   if(ARG_NEEDS_EXECUTABLE)  # tests that run the driftwood executable itself
-    target_compile_definitions(${name} PRIVATE DRIFTWOOD_BIN="$<TARGET_FILE:driftwood>")
+    # The scenario scripts by absolute path: __FILE__ is relative when ccache rewrites paths.
+    target_compile_definitions(${name} PRIVATE DRIFTWOOD_BIN="$<TARGET_FILE:driftwood>"
+                               DRIFTWOOD_SCENARIOS="${CMAKE_SOURCE_DIR}/tests/scenarios")
     add_dependencies(${name} driftwood)
   endif()
   set(properties ENVIRONMENT "DRIFTWOOD_ASSETS=${DW_ASSETS_DIR}")

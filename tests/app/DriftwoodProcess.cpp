@@ -47,7 +47,7 @@ std::filesystem::path assetsDir() {
 }
 
 std::filesystem::path scenarioFile(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios" / name;
+  return std::filesystem::path(DRIFTWOOD_SCENARIOS) / name;
 }
 
 ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input) {
