@@ -1,6 +1,5 @@
 #include "game/world/Breakable.h"
 
-#include "game/feedback/AudioManager.h"
 #include "game/progression/Missions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -9,11 +8,7 @@
 namespace dw {
 
 void Breakable::Break1() {
-  if (!open()) return;
-  hitFeedback();
-  if (GameObject* piece = currentPiece()) push(*piece, transform(), force, torque, 0.5f, true, kPieceLifetime);
-  if (!lastPiece()) return;
-  if (AudioManager::instance) AudioManager::instance->PlaySFX(sfxIndex);
+  if (!strikeWhole()) return;
   finalBreak();
   if (mainCollider) engine().destroy(mainCollider.get());
   if (GameObject* stack = stackedPieces.get()) {

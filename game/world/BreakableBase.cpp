@@ -62,13 +62,26 @@ void BreakableBase::push(GameObject& body, const Transform& frame, float force, 
   engine.destroy(removed ? removed : &body, removeAfter);
 }
 
-void BreakableBase::finalBreak() {
+bool BreakableBase::strikeWhole() {
+  if (!open()) return false;
+  hitFeedback();
+  if (GameObject* piece = currentPiece()) push(*piece, transform(), force, torque, 0.5f, true, kPieceLifetime);
+  if (!lastPiece()) return false;
+  if (AudioManager::instance) AudioManager::instance->PlaySFX(sfxIndex);
+  return true;
+}
+
+void BreakableBase::showBroken() {
   breakablePieces.clear();
   for (auto& o : destroyObjects)
     if (o) engine().destroy(o.get());
   for (auto& o : enableObjects)
     if (o) o->setActive(true);
   if (auto* own = getComponent<Collider>()) engine().destroy(own);
+}
+
+void BreakableBase::finalBreak() {
+  showBroken();
   setBroken(true);
 }
 
@@ -76,12 +89,7 @@ void BreakableBase::start() {
   if (!isBroken()) return;
   for (auto& o : breakablePieces)
     if (o) engine().destroy(o.get());
-  breakablePieces.clear();
-  for (auto& o : destroyObjects)
-    if (o) engine().destroy(o.get());
-  for (auto& o : enableObjects)
-    if (o) o->setActive(true);
-  if (auto* own = getComponent<Collider>()) engine().destroy(own);
+  showBroken();
   showBrokenExtras();
 }
 

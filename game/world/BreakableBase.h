@@ -64,10 +64,17 @@ protected:
   GameObject* currentPiece() const;
   /// Moves to the next piece; true when this hit broke the last one.
   bool lastPiece();
+  /// A hit that pushes the whole piece off: the gate, the feedback, the push and, when it was the
+  /// last piece, the kind's sound; true when the final break is due.
+  bool strikeWhole();
   /// The part of the final break every kind shares; ends with the flag stored.
   void finalBreak();
   /// What the kind adds to the broken state shown at start.
   virtual void showBrokenExtras() {}
+
+private:
+  /// Forgets the pieces, removes and shows what the last piece does, and goes out of reach.
+  void showBroken();
 };
 
 }  // namespace dw

@@ -1,6 +1,5 @@
 #include "game/world/Crate.h"
 
-#include "game/feedback/AudioManager.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/progression/QuestsController.h"
 #include "game/world/BreakableBase.h"
@@ -8,22 +7,11 @@
 #include "game/world/Player.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/haptics/Haptics.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/store/Store.h"
 #include "platform/tween/Tweens.h"
 
 namespace dw {
-
-namespace {
-
-constexpr int kHitSound = 2;
-
-}  // namespace
-
-bool Crate::isBroken() const { return engine().store().getInt(uniqueId) == 1; }
-
-bool Crate::completed(const MissionObjective&) const { return isBroken(); }
 
 void Crate::start() { startRoutine(startRoutine_()); }
 
@@ -32,10 +20,7 @@ Routine Crate::startRoutine_() {
     engine().destroy(&gameObject());
     co_return;
   }
-  if (GameObject* handlers = engine().find("RespawnHandlers")) respawnHandlersTransform = handlers;
-  trigger = getComponent<CapsuleCollider>();
-  inventorySystem = getComponent<InventorySystem>();
-  hitsRemaining = HITS_TO_OPEN;
+  findParts();
   co_await waitEndOfFrame();  // the stock has loaded
   if (!inventorySystem || inventorySystem->containers.empty()) co_return;
   InventoryItemContainer& stock = inventorySystem->containers.front();
@@ -52,11 +37,8 @@ Routine Crate::startRoutine_() {
 }
 
 void Crate::interact(GameObject* _interactor) {
-  if (hitsRemaining <= 0) return;  // broken already
-  if (AudioManager::instance) AudioManager::instance->PlaySFX(kHitSound);
-  engine().service<Haptics>().play(HapticPattern::Light);
-  if (decalPrefab) instantiate(*decalPrefab.tpl, transform().position(), transform().rotation());
-  if (hitsRemaining-- == 1) {
+  if (hitsRemaining <= 0) return;  // open already: nothing more comes out
+  if (takeHit()) {
     breakFor(_interactor);
     return;
   }
@@ -81,16 +63,12 @@ void Crate::breakFor(GameObject* interactor) {
 }
 
 void Crate::reflect(TypeBuilder& t) {
-  t.field("uniqueId", &Crate::uniqueId)
+  t.base<ContainerBase>()
       .field("pieces", &Crate::pieces)
       .field("collectibleSpawnerPrefab", &Crate::collectibleSpawnerPrefab)
-      .field("decalPrefab", &Crate::decalPrefab)
       .field("crateCollider", &Crate::crateCollider)
-      .field("hitsRemaining", &Crate::hitsRemaining)
       .field("force", &Crate::force)
       .field("torque", &Crate::torque)
-      .field("respawnHandlerPrefab", &Crate::respawnHandlerPrefab)
-      .field("respawnTime", &Crate::respawnTime)
       .op("interact", &Crate::interact);
 }
 

@@ -1,6 +1,5 @@
 #include "game/world/LockedDoor.h"
 
-#include "game/feedback/AudioManager.h"
 #include "game/progression/Missions.h"
 #include "platform/core/GameObject.h"
 #include "platform/tween/Tweens.h"
@@ -14,11 +13,7 @@ constexpr float kSnapSeconds = 0.1f;
 }  // namespace
 
 void LockedDoor::BreakLock() {
-  if (!open()) return;
-  hitFeedback();
-  if (GameObject* piece = currentPiece()) push(*piece, transform(), force, torque, 0.5f, true, kPieceLifetime);
-  if (!lastPiece()) return;
-  if (AudioManager::instance) AudioManager::instance->PlaySFX(sfxIndex);
+  if (!strikeWhole()) return;
   finalBreak();
   swingOpen();
   onDoorOpened.invoke();
