@@ -1,6 +1,8 @@
 #include "game/world/PlayerFishing.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "game/feedback/FloatingTextSpawner.h"
 #include "game/inventory/InventorySystem.h"
@@ -121,34 +123,31 @@ void PlayerFishing::pullBack() {
   // Part two, first half: 40 % of the way to where the hand is now.
   const glm::vec3 from = t.position();
   const glm::vec3 hand = p.leftHand ? p.leftHand->transform().position() : from;
-  rock(*net, kLiftSeconds, "fishnet3");
-  tween::move(t, from + (hand - from) * 0.4f, kMoveSeconds)
-      .setEase(Ease::InOutSine)
-      .setId("fishnet4")
-      .setDelay(kLiftSeconds)
-      .onStart([self = Ref<Player>(&p), this] {
-        if (self) tweenBar(0.5f, 0.75f, kMoveSeconds);
-      })
-      .onComplete([self = Ref<Player>(&p), this] {
-        if (self) pullLastStretch();
-      });
+  haulStretch(*net, from + (hand - from) * 0.4f, kLiftSeconds, {"fishnet3", "fishnet4"}, 0.5f,
+              [this] { pullLastStretch(); });
 }
 
 void PlayerFishing::pullLastStretch() {
   Player& p = player_;
   GameObject* net = p.fishnet.get();
   if (!net) return;
-  rock(*net, kPause, "fishnet5");
   const glm::vec3 hand = p.leftHand ? p.leftHand->transform().position() : net->transform().position();
-  tween::move(net->transform(), hand, kMoveSeconds)
+  haulStretch(*net, hand, kPause, {"fishnet5", "fishnet6"}, 0.75f, [this] { land(); });
+}
+
+void PlayerFishing::haulStretch(GameObject& net, const glm::vec3& to, float after, std::pair<const char*, const char*> ids,
+                                float barFrom, std::function<void()> then) {
+  const Ref<Player> self(&player_);
+  rock(net, after, ids.first);
+  tween::move(net.transform(), to, kMoveSeconds)
       .setEase(Ease::InOutSine)
-      .setId("fishnet6")
-      .setDelay(kPause)
-      .onStart([self = Ref<Player>(&p), this] {
-        if (self) tweenBar(0.75f, 1, kMoveSeconds);
+      .setId(ids.second)
+      .setDelay(after)
+      .onStart([self, this, barFrom] {
+        if (self) tweenBar(barFrom, barFrom + 0.25f, kMoveSeconds);
       })
-      .onComplete([self = Ref<Player>(&p), this] {
-        if (self) land();
+      .onComplete([self, then = std::move(then)] {
+        if (self) then();
       });
 }
 

@@ -2,9 +2,13 @@
 // The player's fishing: the net taken into the left hand, thrown over the school and hauled back in
 // two stages while the progress bar fills, then the catch; leaving the spot calls it all off.
 
+#include <functional>
+#include <glm/glm.hpp>
+#include <utility>
+
 namespace dw {
 
-class FishingSpot;
+class GameObject;
 class Player;
 
 /// Runs the net for the player; the player's fields are its settings and state.
@@ -29,6 +33,10 @@ public:
 private:
   /// The second half of the haul, once the net is 40 % of the way in.
   void pullLastStretch();
+  /// One stretch of the haul, `after` seconds from now: the net tilts and back (first id) while it
+  /// moves to `to` (second id) and the bar fills a quarter from `barFrom`; then `then`.
+  void haulStretch(GameObject& net, const glm::vec3& to, float after, std::pair<const char*, const char*> ids,
+                   float barFrom, std::function<void()> then);
   void land();
 
   Player& player_;
