@@ -39,6 +39,10 @@ void Player::reflect(TypeBuilder& t) {
       .field("stepRayUpper", &Player::stepRayUpper)
       .field("staminaBar", &Player::staminaBar)
       .field("progressBarGO", &Player::progressBarGO)
+      .field("fishNetPrefab", &Player::fishNetPrefab)
+      .field("activeFishBiome", &Player::activeFishBiome)
+      .field("leftHand", &Player::leftHand)
+      .field("fishIcon", &Player::fishIcon)
       .field("splashPrefab", &Player::splashPrefab)
       .field("onGround", &Player::onGround)
       .field("axe", &Player::axe)
@@ -86,7 +90,11 @@ void Player::reflect(TypeBuilder& t) {
       .op("IncreaseAttackDamage", &Player::IncreaseAttackDamage)
       .op("PowerUpEffect", &Player::PowerUpEffect)
       .op("EatAnimation", &Player::EatAnimation)
-      .op("OnPickUpPickaxe", &Player::OnPickUpPickaxe);
+      .op("OnPickUpPickaxe", &Player::OnPickUpPickaxe)
+      .op("TakeOutFishNet", &Player::TakeOutFishNet)
+      .op("ThrowFishNet", &Player::ThrowFishNet)
+      .op("PullFishNetBack", &Player::PullFishNetBack)
+      .op("CancelFishing", &Player::CancelFishing);
 }
 
 void Player::awake() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/world/PlayerAdvertOffer.h"
+#include "game/world/PlayerFishing.h"
 #include "game/world/PlayerMovement.h"
 #include "game/world/PlayerSwings.h"
 #include "platform/assets/Resources.h"
@@ -66,6 +67,15 @@ public:
   Ref<GameObject> progressBarGO;
   Ref<Image> progressBar;
   Ref<Image> progressBarIcon;
+  /// The net: a mesh with two blend shapes (0 closes it, 1 spreads it).
+  TemplateRef fishNetPrefab;
+  /// The net in use; none when not fishing.
+  Ref<GameObject> fishnet;
+  /// The school being fished; set by the spot.
+  Ref<GameObject> activeFishBiome;
+  Ref<GameObject> leftHand;
+  /// Shown beside the progress bar while fishing.
+  AssetRef<Sprite> fishIcon;
   TemplateRef splashPrefab;
   /// The last ground probe hit land.
   bool onGround = true;
@@ -155,6 +165,18 @@ public:
   void IncreaseAttackDamage(float addDamage) { attackDamage += addDamage; }
   void PowerUpEffect();
   void EatAnimation();
+  // Fishing; the fishing clip calls the first two, the spot the cancel.
+  /// A fresh net into the left hand; the progress bar shown empty.
+  void TakeOutFishNet() { fishing_.takeOutNet(); }
+  /// Throws the net over the school; once spread, the haul follows.
+  void ThrowFishNet() { fishing_.throwNet(); }
+  /// Hauls the net back in two stages and lands the catch.
+  void PullFishNetBack() { fishing_.pullBack(); }
+  /// The player left the spot: the net, its tweens and the bar go, and nothing is caught.
+  void CancelFishing() { fishing_.cancel(); }
+  /// Animates the progress bar's fill; not an operation of the scene data, as it takes three values.
+  void TweenBar(float _start, float _end, float _duration) { fishing_.tweenBar(_start, _end, _duration); }
+
   /// Shows `_sprite` above the character (a shown icon keeps its sprite), or hides the icon.
   void showInsufficientInventory(bool _state, const AssetRef<Sprite>& _sprite = {});
   /// The pickaxe is picked up: level 1, then the short scene of raising it.
@@ -175,6 +197,7 @@ private:
   // The work behind the surface; the fields above are their settings and state.
   PlayerMovement movement_{*this};
   PlayerSwings swings_{*this};
+  PlayerFishing fishing_{*this};
   PlayerAdvertOffer advertOffer_{*this};
   Ref<CapsuleCollider> capsule_;
 };

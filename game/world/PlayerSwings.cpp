@@ -1,36 +1,22 @@
 #include "game/world/PlayerSwings.h"
 
-#include <string>
 #include <vector>
 
 #include "game/combat/HealthSystem.h"
 #include "game/production/UpgradeSystem.h"
+#include "game/world/Breakable.h"
+#include "game/world/Chest.h"
+#include "game/world/Crate.h"
 #include "game/world/InteractableBase.h"
+#include "game/world/LockedDoor.h"
 #include "game/world/Player.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace dw {
-
-namespace {
-
-/// A bool field of a component reached by name; false when it has none.
-bool boolField(const Component& component, const char* field) {
-  const std::optional<Json> value = readField(component, field);
-  return value && value->is_boolean() && value->get<bool>();
-}
-
-void callNamed(Component& target, const char* operation, OpArg arg = {}) {
-  std::string why;
-  if (!callOperation(target, operation, std::move(arg), &why))
-    logError("Hit: " + target.typeName() + " on '" + target.gameObject().path() + "': " + why);
-}
-
-}  // namespace
 
 void PlayerSwings::start(const GameObject& volume) {
   Player& p = player_;
@@ -86,8 +72,7 @@ void PlayerSwings::hit() {
   PhysicsWorld& physics = p.engine().service<PhysicsWorld>();
   const glm::vec3 at = p.transform().position();
   GameObject& self = p.gameObject();
-  // Each scan in turn; the first that finds anything takes the whole blow. Breakables, doors,
-  // chests and crates are reached by their registered type names and operations.
+  // Each scan in turn; the first that finds anything takes the whole blow.
   auto scan = [&](LayerMask mask) { return physics.overlapSphere(at, Player::kHitRadius, mask); };
   auto each = [](const std::vector<Ref<Collider>>& found, auto&& act) {
     for (const Ref<Collider>& c : found)
@@ -104,18 +89,20 @@ void PlayerSwings::hit() {
     });
   } else if (auto found = scan(p.maskBreakables); !found.empty()) {
     each(found, [](GameObject& o) {
-      if (Component* breakable = o.getComponent("Breakable"))
-        callNamed(*breakable, boolField(*breakable, "is2To1") ? "Break2To1" : "Break1");
-      else if (Component* door = o.getComponent("DoorOnePiece")) callNamed(*door, "BreakLock");
-      else if (Component* door2 = o.getComponent("DoorTwoPiece")) callNamed(*door2, "BreakLock");
+      if (auto* breakable = o.getComponent<Breakable>()) {
+        if (breakable->is2To1) breakable->Break2To1();
+        else breakable->Break1();
+      } else if (auto* door = o.getComponent<LockedDoor>()) {
+        door->BreakLock();
+      }
     });
   } else if (auto found = scan(p.maskChests); !found.empty()) {
     each(found, [&self](GameObject& o) {
-      if (Component* chest = o.getComponent("Chest")) callNamed(*chest, "interact", Ref<GameObject>(&self));
+      if (auto* chest = o.getComponent<Chest>()) chest->interact(&self);
     });
   } else if (auto found = scan(p.maskCrates); !found.empty()) {
     each(found, [&self](GameObject& o) {
-      if (Component* crate = o.getComponent("Crate")) callNamed(*crate, "interact", Ref<GameObject>(&self));
+      if (auto* crate = o.getComponent<Crate>()) crate->interact(&self);
     });
   }
 }

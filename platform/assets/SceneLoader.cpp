@@ -190,7 +190,22 @@ private:
     if (!type->create)
       ctx_.fail("component type '" + typeName + "' is an abstract base; add one of its kinds");
     Component* component = o.addComponent(*type);
-    readFields(*type, static_cast<void*>(component), c, ctx_, "component");
+    // "enabled" belongs to every component rather than to a type's fields: a component can start
+    // switched off (a collider that only a later event switches on).
+    auto enabledIt = c.find("enabled");
+    if (enabledIt == c.end()) {
+      readFields(*type, static_cast<void*>(component), c, ctx_, "component");
+      return;
+    }
+    bool enabled = true;
+    {
+      LoadContext::Scope atEnabled(ctx_, "enabled");
+      Codec<bool>::read(*enabledIt, enabled, ctx_);
+    }
+    Json fields = c;
+    fields.erase("enabled");
+    readFields(*type, static_cast<void*>(component), fields, ctx_, "component");
+    component->setEnabled(enabled);
   }
 
   void applyOverrides(GameObject& root, const Json& overrides) {

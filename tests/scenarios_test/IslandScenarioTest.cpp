@@ -79,7 +79,12 @@ TEST(IslandScenarioTest, SwimmingOutDrownsAndRespawnsOnTheBeach) {
   const Json& at = dead.object("Player")["position"];
   EXPECT_GT(at["z"].get<float>(), 128.0f) << "out in the sea";
   EXPECT_TRUE(dead.object("SeaSerpent")["activeSelf"].get<bool>());
-  expectAt(dead.object("SeaSerpent")["position"], at["x"].get<float>() - 9.5f, at["y"], at["z"], 1e-2f);
+  // It rose 9.5 units on the character's -x side and has been swimming along +x since.
+  const Json& serpent = dead.object("SeaSerpent")["position"];
+  EXPECT_GT(serpent["x"].get<float>(), at["x"].get<float>() - 9.5f);
+  EXPECT_NEAR(serpent["y"].get<float>(), at["y"].get<float>(), 1e-2f);
+  EXPECT_NEAR(serpent["z"].get<float>(), at["z"].get<float>(), 1e-2f);
+  expectAt(dead.object("SeaSerpent")["rotation"], 0, 90, 0, 0.5f);
   EXPECT_FALSE(dead.object("Player/Body")["activeSelf"].get<bool>());
 
   ScratchDir again;

@@ -13,6 +13,9 @@
 #include "game/inventory/InventoryUtil.h"
 #include "game/nodes/NodesTesting.h"
 #include "game/production/UpgradeSystem.h"
+#include "game/world/Breakable.h"
+#include "game/world/Chest.h"
+#include "game/world/Crate.h"
 #include "game/world/FollowCamera.h"
 #include "game/world/InteractableBase.h"
 #include "game/world/Player.h"
@@ -25,6 +28,7 @@
 #include "platform/haptics/RecordingHapticsBackend.h"
 #include "platform/input/Joystick.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
 #include "sdk/KilnTestWorld.h"
 #include "support/GameHooks.h"
@@ -36,39 +40,14 @@ namespace {
 
 using testing_nodes::node;
 
+/// An inventory with one saved stack of `item`.
+Json stockOf(const std::string& item, int amount) {
+  return {{"component", "InventorySystem"},
+          {"containers", Json::array({{{"uniqueId", item + "Held"}, {"item", item}, {"amount", amount}, {"fullAmount", amount}}})}};
+}
+
 constexpr int kInteractables = 12, kEnemies = 13, kBreakables = 14, kChests = 15, kCrates = 17;
 constexpr float kDamage = 7;
-
-/// Stand-ins for the breakables, doors, chests and crates that the hit reaches by their registered
-/// names; each records the operations it receives. A stand-in takes a game type's name only while
-/// the game registers no type of that name: once the real type lands it steps aside, the cases
-/// below reach the real one, and they fail until they are written for it.
-std::vector<std::string> standInCalls;
-
-template <int Kind>
-class StandIn : public Component {
-public:
-  bool is2To1 = false;
-  void record(const char* what) { standInCalls.push_back(gameObject().name() + "." + what); }
-  void Break1() { record("Break1"); }
-  void Break2To1() { record("Break2To1"); }
-  void BreakLock() { record("BreakLock"); }
-  void interact(GameObject* by) { record(by && by->name() == "Player" ? "interact(Player)" : "interact(?)"); }
-  static void reflect(TypeBuilder& t) {
-    t.field("is2To1", &StandIn::is2To1)
-        .op("Break1", &StandIn::Break1)
-        .op("Break2To1", &StandIn::Break2To1)
-        .op("BreakLock", &StandIn::BreakLock)
-        .op("interact", &StandIn::interact);
-  }
-};
-template <int Kind>
-bool standIn(const char* gameName) {
-  return !TypeRegistry::instance().find(gameName) && TypeRegistry::add<StandIn<Kind>>(gameName);
-}
-[[maybe_unused]] const bool kStandIns[] = {standIn<0>("Breakable"), standIn<1>("DoorOnePiece"),
-                                           standIn<2>("DoorTwoPiece"), standIn<3>("Chest"),
-                                           standIn<4>("Crate")};
 
 /// A trigger volume with a tag, on a layer, at a position, with extra components.
 Json volume(const std::string& name, const std::string& tag, int layer, glm::vec3 at,
@@ -91,8 +70,6 @@ Json enemyAt(const std::string& name, glm::vec3 at) {
 
 class PlayerActionsTest : public ::testing::Test {
 protected:
-  void SetUp() override { standInCalls.clear(); }
-
   /// A continued game with the player at the origin, its tools at these levels, and `objects`.
   void load(const std::vector<Json>& objects, int pickaxeLevel = 1, Json extraScene = Json::object()) {
     const Json body = testing::playerObject(
@@ -259,38 +236,81 @@ TEST_F(PlayerActionsTest, AHitThatFindsNothingDoesNothing) {
 struct DispatchCase {
   const char* name;
   std::vector<Json> targets;
-  std::vector<std::string> calls;
+  /// What each target shows afterwards, in the order of `targets` (see `taken`).
+  std::vector<std::string> after;
 };
 
-class HitDispatch : public PlayerActionsTest, public ::testing::WithParamInterface<DispatchCase> {};
+class HitDispatch : public PlayerActionsTest, public ::testing::WithParamInterface<DispatchCase> {
+protected:
+  /// What one target took: a breakable or door its hit count and how the first piece went
+  /// ("whole" pushed, "halves" split, "still" untouched); a chest or crate the hits it counted.
+  std::string taken(const std::string& name) {
+    GameObject& o = object(name);
+    if (auto* b = o.getComponent<BreakableBase>()) {
+      const auto* piece = object(name + "/P0").getComponent<Rigidbody>();
+      const auto* half = object(name + "/P0/Half").getComponent<Rigidbody>();
+      const char* how = !piece->isKinematic() ? "whole" : half->useGravity() ? "halves" : "still";
+      return name + " hit " + std::to_string(b->hitCount) + " " + how;
+    }
+    if (auto* chest = o.getComponent<Chest>()) return name + " took " + std::to_string(Chest::HITS_TO_OPEN - chest->hitsRemaining);
+    if (auto* crate = o.getComponent<Crate>()) return name + " took " + std::to_string(Crate::HITS_TO_OPEN - crate->hitsRemaining);
+    return name + " ?";
+  }
+};
 
 TEST_P(HitDispatch, BreakablesDoorsChestsAndCratesGetTheirOperation) {
   load(GetParam().targets);
+  world.stepFrames(2);  // chests and crates wait a frame at start
+  player->onCooldown = true;  // no swing of its own: only the hit below lands
   player->Hit();
-  EXPECT_EQ(standInCalls, GetParam().calls);
+  std::vector<std::string> after;
+  for (const Json& t : GetParam().targets) after.push_back(taken(t["name"].get<std::string>()));
+  EXPECT_EQ(after, GetParam().after);
+}
+
+/// A kinematic piece with a first child ("Half") that has its own kinematic body and an idle collider.
+Json piece(const std::string& name) {
+  auto body = [](const std::string& n, Json children) {
+    return Json{{"name", n},
+                {"components", Json::array({{{"component", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}}})},
+                {"children", children}};
+  };
+  Json collider = {{"name", "Collider"},
+                   {"components", Json::array({{{"component", "SphereCollider"}, {"enabled", false}, {"radius", 0.1}}})}};
+  return body(name, Json::array({body("Half", Json::array({collider})), body("Other", Json::array())}));
 }
 
 Json target(const std::string& name, int layer, const std::string& type, bool is2To1 = false) {
   Json component = {{"component", type}};
-  if (type == "Breakable") component["is2To1"] = is2To1;
-  return volume(name, "Breakable", layer, {0.5f, 0, 0}, Json::array({component}));
+  Json t;
+  if (type == "Chest" || type == "Crate") {
+    component["uniqueId"] = name + "Opened";
+    t = volume(name, "Container", layer, {0.5f, 0, 0}, Json::array({stockOf("Items/Gold", 5), component}));
+  } else {
+    component["uniqueId"] = name + "Broken";
+    component["breakablePieces"] = Json::array({name + "/P0", name + "/P1"});
+    if (type == "Breakable") component["is2To1"] = is2To1;
+    t = volume(name, "Breakable", layer, {0.5f, 0, 0}, Json::array({component}));
+    t["children"] = Json::array({piece("P0"), piece("P1")});
+  }
+  return t;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, HitDispatch,
     ::testing::Values(
-        DispatchCase{"Barricade", {target("Barricade", kBreakables, "Breakable")}, {"Barricade.Break1"}},
-        DispatchCase{"TwoStep", {target("Fence", kBreakables, "Breakable", true)}, {"Fence.Break2To1"}},
+        DispatchCase{"Barricade", {target("Barricade", kBreakables, "Breakable")}, {"Barricade hit 1 whole"}},
+        DispatchCase{"TwoStep", {target("Fence", kBreakables, "Breakable", true)}, {"Fence hit 1 halves"}},
         DispatchCase{"Doors",
                      {target("Cage", kBreakables, "DoorOnePiece"), target("Gate", kBreakables, "DoorTwoPiece")},
-                     {"Cage.BreakLock", "Gate.BreakLock"}},
+                     {"Cage hit 1 whole", "Gate hit 1 whole"}},
         DispatchCase{"ChestBeforeCrate",
                      {target("Chest", kChests, "Chest"), target("Crate", kCrates, "Crate")},
-                     {"Chest.interact(Player)"}},
+                     {"Chest took 1", "Crate took 0"}},
         DispatchCase{"BreakableBeforeChest",
                      {target("Chest", kChests, "Chest"), target("Barricade", kBreakables, "Breakable")},
-                     {"Barricade.Break1"}},
-        DispatchCase{"Crate", {target("Crate", kCrates, "Crate")}, {"Crate.interact(Player)"}}),
+                     {"Chest took 0", "Barricade hit 1 whole"}},
+        DispatchCase{"Crate", {target("Crate", kCrates, "Crate")}, {"Crate took 1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerActionsTest, WithoutAPickaxeARockShowsTheIconOnceAndNeverSwings) {

@@ -151,6 +151,19 @@ TEST(SceneLoader, ExecutionOrderWinsOverSceneOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"early", "late"}));
 }
 
+TEST(SceneLoader, AComponentCanStartSwitchedOff) {
+  HeadlessWorld w;
+  order.clear();
+  ASSERT_TRUE(w.loadScene(R"({"objects": [{"name": "L", "components": [{"component": "Late", "enabled": false},
+                                                                        {"component": "Widget", "enabled": true, "count": 4}]}]})"));
+  w.stepFrames(1);
+  EXPECT_TRUE(order.empty()) << "a switched-off component gets no updates";
+  GameObject& l = *w.engine().find("L");
+  EXPECT_FALSE(l.getComponent<Late>()->enabled());
+  EXPECT_TRUE(l.getComponent<Widget>()->enabled());
+  EXPECT_EQ(l.getComponent<Widget>()->count, 4) << "its own fields still load";
+}
+
 TEST(SceneLoader, ErrorsNameFileObjectAndField) {
   struct Case {
     const char* json;
@@ -171,6 +184,8 @@ TEST(SceneLoader, ErrorsNameFileObjectAndField) {
        "field changed: listener 0: component type 'Sink' has no operation 'Pong'"},
       {R"({"objects": [{"name": "A", "components": [{"component": "Widget", "mood": "Sleepy"}]}]})",
        "field mood: unknown value 'Sleepy'"},
+      {R"({"objects": [{"name": "A", "components": [{"component": "Widget", "enabled": "no"}]}]})",
+       "object A: component Widget: enabled: wrong type: expected a bool, got a string"},
       {R"({"objects": [{"name": "A", "layer": "Lava"}]})", "object A: layer: unknown layer 'Lava'"},
       {R"({"objects": [{"template": "Ghost"}]})", "unknown template 'Ghost'"},
       {R"({"objects": [{"name": "A", "colour": 1}]})", "object A: unknown object member 'colour'"},
