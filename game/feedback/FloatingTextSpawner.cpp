@@ -9,6 +9,11 @@ void FloatingTextSpawner::SpawnFloatingText(const AssetRef<Sprite>& sprite, cons
   sceneSingleton<FloatingTexts>().spawn({sprite, text, duration});
 }
 
+void FloatingTextSpawner::SpawnFloatingTextUI(const glm::vec3& position, const AssetRef<Sprite>& sprite,
+                                              const std::string& text, float duration) {
+  sceneSingleton<FloatingTexts>().spawnUI(position, {sprite, text, duration});
+}
+
 void FloatingTextSpawner::SpawnJustFloatingText(const std::string& text) {
   sceneSingleton<FloatingTexts>().spawn({{}, text, 0});
 }

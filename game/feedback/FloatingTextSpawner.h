@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "platform/assets/Resources.h"
 #include "platform/ui/Sprite.h"
 
@@ -23,6 +25,8 @@ class FloatingTexts {
 public:
   virtual ~FloatingTexts() = default;
   virtual void spawn(const FloatingTextRequest& /*request*/) {}
+  /// A text on the screen at the world `position` of an interface widget.
+  virtual void spawnUI(const glm::vec3& /*position*/, const FloatingTextRequest& /*request*/) {}
 };
 
 /// Static entry point of the floating texts.
@@ -30,6 +34,9 @@ class FloatingTextSpawner {
 public:
   /// A text with an icon above the character for `duration` seconds.
   static void SpawnFloatingText(const AssetRef<Sprite>& sprite, const std::string& text, float duration);
+  /// A text with an icon on the screen, starting at the widget position `position`.
+  static void SpawnFloatingTextUI(const glm::vec3& position, const AssetRef<Sprite>& sprite, const std::string& text,
+                                  float duration);
   /// A plain text above the character.
   static void SpawnJustFloatingText(const std::string& text);
 };

@@ -11,6 +11,7 @@
 #include "game/progression/MissionSystem.h"
 #include "game/progression/MissionSystemUI.h"
 #include "game/progression/Missions.h"
+#include "game/progression/QuestDefiniton.h"
 #include "platform/core/Engine.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/store/Store.h"
@@ -26,6 +27,7 @@ bool MissionObjective::isCompleted(const Store& store) const {
 }
 
 void MissionObjective::setCompleted(Store& store, bool completed) {
+  if (completed && relatedQuestDefiniton) relatedQuestDefiniton->isStarted = false;
   if (uniqueId.empty())
     m_isCompleted = completed;
   else
@@ -50,6 +52,8 @@ bool holdsEnough(const AssetRef<InventoryItem>& product, int amount) {
 }  // namespace
 
 bool MissionObjective::check(Engine& engine) {
+  if (uniqueId.empty() && relatedQuestDefiniton && relatedQuestDefiniton->GetState() == QuestState::CLAIMABLE)
+    return complete(engine);
   if (GameObject* related = relatedObject.get()) {
     if (Button* button = related->getComponent<Button>()) {
       if (checkButton(engine, *button)) return true;

@@ -12,6 +12,7 @@ namespace dw {
 class Button;
 class Engine;
 class Store;
+struct QuestDefiniton;
 
 /// An objective of the chain, set in the scene data (or made at run time without a store key). Its
 /// completion lives in the store under `uniqueId`, or in memory when that is empty.
@@ -38,10 +39,17 @@ struct MissionObjective {
   int amount = 0;
   /// Progress of counted objectives (kills, crafts); never stored.
   int counter = 0;
+  /// The quest whose board made this objective (run-time objectives only), in the working copy of
+  /// the quest data.
+  QuestDefiniton* relatedQuestDefiniton = nullptr;
+  /// The work menu entry's object that serves this objective; the guidance arrow hovers over it
+  /// while it is shown.
+  Ref<GameObject> attachedMenuItem;
 
   /// Completed: the int 1 under `uniqueId`, or the in-memory flag without a key.
   bool isCompleted(const Store& store) const;
-  /// Stores 1 or 0 under `uniqueId`, or sets the in-memory flag without a key.
+  /// Stores 1 or 0 under `uniqueId`, or sets the in-memory flag without a key; completing a quest's
+  /// objective ends that quest's guidance.
   void setCompleted(Store& store, bool completed);
 
   /// Whether the objective is done (now or before); completes it when it just became so. A check

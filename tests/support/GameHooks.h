@@ -57,6 +57,7 @@ public:
   void syncAll() override { ++menuSyncs; }
   void sync(InventoryUI&, InventorySystem& inventory) override { displaySyncs.push_back(&inventory); }
   void spawn(const FloatingTextRequest& request) override { floatingTexts.push_back(request); }
+  void spawnUI(const glm::vec3&, const FloatingTextRequest& request) override { floatingTexts.push_back(request); }
   void ShowAdPanel(const AssetRef<Sprite>&, int, std::function<void(bool)> resultAction) override {
     advertOffer = std::move(resultAction);
   }
