@@ -159,8 +159,9 @@ void MissionSystemUI::SetArrow2d(RectTransform* rect) {
     shown.setActive(false);
     return;
   }
-  arrowRect->setPosition(rect->position());
+  // Shown first: a widget placed while inactive would take its data's place when it first wakes.
   shown.setActive(true);
+  arrowRect->setPosition(rect->position());
   if (RectTransform* bobbing = tip ? tip->getComponent<RectTransform>() : nullptr) {
     bobbing->setAnchoredPosition({bobbing->anchoredPosition.x, -100});
     tween::anchoredPositionY(*bobbing, -200, 0.4f).setLoops(-1, LoopType::Yoyo);

@@ -20,6 +20,14 @@ namespace {
 constexpr float kScaleSeconds = 0.3f;
 
 bool listed(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+/// Moves a widget under another parent where it stands on the screen.
+void moveKeepingPlace(GameObject& widget, GameObject* parent) {
+  RectTransform* rect = widget.getComponent<RectTransform>();
+  const glm::vec3 at = rect ? rect->position() : widget.transform().position();
+  widget.setParent(parent);
+  if (rect) rect->setPosition(at);
+}
 }  // namespace
 
 QuestsCanvas* QuestsCanvas::show() {
@@ -109,7 +117,7 @@ Routine QuestsCanvas::tutorialArrow(Ref<Button> button, std::string type, int qu
   tutorialPanel->setActive(true);
   GameObject& object = button->gameObject();
   Ref<GameObject> parent(object.parent());
-  object.setParent(tutorialPanel.get());
+  moveKeepingPlace(object, tutorialPanel.get());
   // Added after the button's own action, which therefore still runs.
   tutorialClick_ = button->onClick.addListener([this, button, parent] {
     if (button) OnMissionButtonClick(*button, parent.get());
@@ -120,7 +128,7 @@ Routine QuestsCanvas::tutorialArrow(Ref<Button> button, std::string type, int qu
 
 void QuestsCanvas::OnMissionButtonClick(Button& button, GameObject* parent) {
   SetArrow2d(nullptr);
-  button.gameObject().setParent(parent);
+  moveKeepingPlace(button.gameObject(), parent);
   if (tutorialPanel) tutorialPanel->setActive(false);
   tutorialClick_.reset();
 }
@@ -134,8 +142,9 @@ void QuestsCanvas::SetArrow2d(RectTransform* rect) {
     shown.setActive(false);
     return;
   }
-  arrowRect->setPosition(rect->position());
+  // Shown first: a widget placed while inactive would take its data's place when it first wakes.
   shown.setActive(true);
+  arrowRect->setPosition(rect->position());
   if (RectTransform* bobbing = tip ? tip->getComponent<RectTransform>() : nullptr) {
     bobbing->setAnchoredPosition({bobbing->anchoredPosition.x, -100});
     tween::anchoredPositionY(*bobbing, -200, 0.4f).setLoops(-1, LoopType::Yoyo).setRealTime();

@@ -9,6 +9,7 @@
 #include "game/progression/QuestsCanvas.h"
 #include "game/progression/QuestsController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
 namespace dw::testing_missions {
@@ -267,6 +268,20 @@ TEST_F(QuestBoardTest, TheTutorialArrowPointsAtAClaimButtonOncePerInstallation) 
   ASSERT_NE(row(103), nullptr);
   realSeconds(0.6);
   EXPECT_FALSE(panel.activeSelf());
+}
+
+TEST_F(QuestBoardTest, ALongListOpensAtItsTopAndScrollsWithinTheWindow) {
+  std::vector<QuestDefiniton> quests;
+  for (int id = 1; id <= 8; ++id) quests.push_back(quest(id, 0, 5));
+  loadBoard(quests);
+  openBoard();
+  world.stepFrames(1);
+  RectTransform& contents = *board()->contents;
+  EXPECT_FLOAT_EQ(contents.anchoredPosition.y, 0) << "the first rows show, whatever the rows just made";
+  ScrollRect& view = *object("QuestsCanvas(Clone)/Body/Viewport").getComponent<ScrollRect>();
+  view.scrollBy(10000);
+  EXPECT_FLOAT_EQ(view.verticalNormalizedPosition(), 0);
+  EXPECT_GT(contents.anchoredPosition.y, 0);
 }
 
 }  // namespace
