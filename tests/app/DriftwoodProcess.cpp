@@ -47,7 +47,8 @@ std::filesystem::path assetsDir() {
 }
 
 std::filesystem::path scenarioFile(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios" / name;
+  // Absolute: the runs start in their scratch folder, and __FILE__ may be relative to the build.
+  return std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios" / name);
 }
 
 ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input) {
