@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "app/Commands.h"
 #include "app/HeadlessRunner.h"
@@ -29,6 +30,8 @@ struct PlayOptions {
   std::string screenshot;
   long frames = -1;
   std::string inputFile;
+  /// Window width and height in pixels.
+  std::vector<int> window{1280, 720};
 };
 
 constexpr double kFixedFrameTime = 1.0 / 55.0;
@@ -52,6 +55,7 @@ int play(const PlayOptions& o) {
 
   PlayerOptions options;
   options.window.offscreen = o.offscreen;
+  options.window.size = {o.window[0], o.window[1]};
   options.screenshotFolder = savePath == ":memory:" ? "." : std::filesystem::path(savePath).parent_path().string();
   WindowError error;
   // The window opens first, so that sounds played while the scene wakes reach the SDL device.
@@ -104,6 +108,10 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--frames", options->frames, "Frames to play at a fixed 1/55 s before exiting")
       ->check(CLI::PositiveNumber);
   cmd->add_option("--input", options->inputFile, "Timed input script (JSON lines), as for `run`");
+  cmd->add_option("--window", options->window, "Window width and height in pixels")
+      ->expected(2)
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   cmd->callback([options, &exitCode] { exitCode = play(*options); });
 }
 
