@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/progression/MissionSystem.h"
+#include "game/progression/GuidanceTargets.h"
 #include "game/progression/Missions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -151,22 +152,7 @@ void MissionSystemUI::ShowAchievementEffect() {
 }
 
 void MissionSystemUI::SetArrow2d(RectTransform* rect) {
-  if (!arrowRect) return;
-  GameObject& shown = arrowRect->gameObject();
-  GameObject* tip = shown.children().empty() ? nullptr : shown.children().front().get();
-  if (tip) tween::kill(tip);
-  if (!rect) {
-    shown.setActive(false);
-    return;
-  }
-  // Shown first: a widget placed while inactive would take its data's place when it first wakes.
-  shown.setActive(true);
-  arrowRect->setPosition(rect->position());
-  if (RectTransform* bobbing = tip ? tip->getComponent<RectTransform>() : nullptr) {
-    bobbing->setAnchoredPosition({bobbing->anchoredPosition.x, -100});
-    tween::anchoredPositionY(*bobbing, -200, 0.4f).setLoops(-1, LoopType::Yoyo);
-  }
-  if (GameObject* parent = shown.parent()) shown.setSiblingIndex(int(parent->children().size()) - 1);
+  if (arrowRect) pointArrowAt(*arrowRect, rect, false);
 }
 
 void MissionSystemUI::reflect(TypeBuilder& t) {

@@ -1,7 +1,5 @@
 #include "game/progression/QuestItem.h"
 
-#include <glm/geometric.hpp>
-#include <limits>
 #include <sstream>
 
 #include "game/feedback/AudioManager.h"
@@ -11,6 +9,7 @@
 #include "game/production/UpgradeSystem.h"
 #include "game/progression/MissionSystem.h"
 #include "game/progression/MissionSystemUI.h"
+#include "game/progression/GuidanceTargets.h"
 #include "game/progression/Missions.h"
 #include "game/progression/QuestDefiniton.h"
 #include "game/progression/QuestsCanvas.h"
@@ -40,25 +39,6 @@ std::vector<std::string> splitAtCommas(const std::string& list) {
   std::stringstream in(list);
   for (std::string name; std::getline(in, name, ',');) names.push_back(name);
   return names;
-}
-
-/// A target that holds stock runs dry: the guidance goes to the nearest sibling that still has some.
-GameObject* nearestStockedSibling(GameObject& target, const glm::vec3& player) {
-  if (!target.getComponent<InventorySystem>() || target.getComponent<UpgradeSystem>() || !target.parent())
-    return &target;
-  GameObject* nearest = nullptr;
-  float best = std::numeric_limits<float>::infinity();
-  for (const auto& sibling : target.parent()->children()) {
-    if (sibling.get() == &target) continue;
-    const InventorySystem* stock = sibling->getComponent<InventorySystem>();
-    if (!stock || stock->isEmpty()) continue;
-    const float distance = glm::distance(player, sibling->transform().position());
-    if (distance < best) {  // strictly nearer: on a tie the first in child order stays
-      best = distance;
-      nearest = sibling.get();
-    }
-  }
-  return nearest ? nearest : &target;
 }
 
 MissionObjective* questObjective(MissionSystem& chain) {
@@ -134,7 +114,11 @@ void QuestItem::OnStartClick() {
       if (GameObject* target = game.find(names[1])) {
         const glm::vec3 player = InventoryUtil::playerInventory ? InventoryUtil::playerInventory->transform().position()
                                                                 : target->transform().position();
-        objective.cameraTarget = nearestStockedSibling(*target, player);
+        // A target that holds stock goes to the nearest sibling that still has some.
+        GameObject* stocked = target->getComponent<InventorySystem>() && !target->getComponent<UpgradeSystem>()
+                                  ? nearestStockedSibling(*target, player)
+                                  : nullptr;
+        objective.cameraTarget = stocked ? stocked : target;
       }
     }
     objective.amount = definition->goal;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/progression/GuidanceTargets.h"
 #include "game/progression/QuestDefiniton.h"
 #include "game/progression/QuestItem.h"
 #include "game/progression/QuestsController.h"
@@ -134,22 +135,7 @@ void QuestsCanvas::OnMissionButtonClick(Button& button, GameObject* parent) {
 }
 
 void QuestsCanvas::SetArrow2d(RectTransform* rect) {
-  if (!arrowRect) return;
-  GameObject& shown = arrowRect->gameObject();
-  GameObject* tip = shown.children().empty() ? nullptr : shown.children().front().get();
-  if (tip) tween::kill(tip);
-  if (!rect) {
-    shown.setActive(false);
-    return;
-  }
-  // Shown first: a widget placed while inactive would take its data's place when it first wakes.
-  shown.setActive(true);
-  arrowRect->setPosition(rect->position());
-  if (RectTransform* bobbing = tip ? tip->getComponent<RectTransform>() : nullptr) {
-    bobbing->setAnchoredPosition({bobbing->anchoredPosition.x, -100});
-    tween::anchoredPositionY(*bobbing, -200, 0.4f).setLoops(-1, LoopType::Yoyo).setRealTime();
-  }
-  if (GameObject* up = shown.parent()) shown.setSiblingIndex(int(up->children().size()) - 1);
+  if (arrowRect) pointArrowAt(*arrowRect, rect, true);
 }
 
 void QuestsCanvas::hideClass() {
