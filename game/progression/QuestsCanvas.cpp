@@ -21,14 +21,6 @@ namespace {
 constexpr float kScaleSeconds = 0.3f;
 
 bool listed(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
-/// Moves a widget under another parent where it stands on the screen.
-void moveKeepingPlace(GameObject& widget, GameObject* parent) {
-  RectTransform* rect = widget.getComponent<RectTransform>();
-  const glm::vec3 at = rect ? rect->position() : widget.transform().position();
-  widget.setParent(parent);
-  if (rect) rect->setPosition(at);
-}
 }  // namespace
 
 QuestsCanvas* QuestsCanvas::show() {
@@ -118,7 +110,7 @@ Routine QuestsCanvas::tutorialArrow(Ref<Button> button, std::string type, int qu
   tutorialPanel->setActive(true);
   GameObject& object = button->gameObject();
   Ref<GameObject> parent(object.parent());
-  moveKeepingPlace(object, tutorialPanel.get());
+  object.setParent(tutorialPanel.get());
   // Added after the button's own action, which therefore still runs.
   tutorialClick_ = button->onClick.addListener([this, button, parent] {
     if (button) OnMissionButtonClick(*button, parent.get());
@@ -129,7 +121,7 @@ Routine QuestsCanvas::tutorialArrow(Ref<Button> button, std::string type, int qu
 
 void QuestsCanvas::OnMissionButtonClick(Button& button, GameObject* parent) {
   SetArrow2d(nullptr);
-  moveKeepingPlace(button.gameObject(), parent);
+  button.gameObject().setParent(parent);
   if (tutorialPanel) tutorialPanel->setActive(false);
   tutorialClick_.reset();
 }

@@ -244,12 +244,16 @@ TEST_F(QuestBoardTest, TheTutorialArrowPointsAtAClaimButtonOncePerInstallation) 
   GameObject& arrow = object("QuestsCanvas(Clone)/TutorialArrow");
   Ref<GameObject> claim = row(103)->claimButton;
   GameObject* rowObject = claim->parent();
-  realSeconds(0.3);
+  realSeconds(0.45);
   EXPECT_FALSE(panel.activeSelf()) << "after half a second of real time";
-  realSeconds(0.3);
+  const glm::vec3 place = claim->getComponent<RectTransform>()->position();  // the board has scaled in
+  realSeconds(0.15);
   EXPECT_TRUE(panel.activeSelf());
   EXPECT_TRUE(arrow.activeSelf());
   EXPECT_EQ(claim->parent(), &panel) << "the button stays above the darkening";
+  world.stepFrames(1);
+  EXPECT_LT(glm::distance(claim->getComponent<RectTransform>()->position(), place), 0.01f) << "where it stood";
+  EXPECT_LT(glm::distance(arrow.getComponent<RectTransform>()->position(), place), 0.01f) << "the arrow at it";
   EXPECT_EQ(world.store().getInt("TutorialArrowShownClaim103", 0), 1);
   const float tipBefore = arrow.children().front()->getComponent<RectTransform>()->anchoredPosition.y;
   realSeconds(0.2);
