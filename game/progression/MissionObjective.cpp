@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <glm/geometric.hpp>
-#include <limits>
 
 #include "game/combat/Enemy.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "game/production/UpgradeSystem.h"
+#include "game/progression/GuidanceTargets.h"
 #include "game/progression/IMissionItem.h"
 #include "game/progression/MissionSystem.h"
 #include "game/progression/MissionSystemUI.h"
@@ -111,21 +111,8 @@ void MissionObjective::retargetDepletedSource() {
   GameObject* target = cameraTarget.get();
   if (!target || target->getComponent<UpgradeSystem>()) return;
   const InventorySystem* source = target->getComponent<InventorySystem>();
-  if (!source || !source->isEmpty() || !target->parent()) return;
-  const glm::vec3 from = target->transform().position();
-  GameObject* nearest = nullptr;
-  float best = std::numeric_limits<float>::infinity();
-  for (const auto& sibling : target->parent()->children()) {
-    if (sibling.get() == target) continue;
-    const InventorySystem* stock = sibling->getComponent<InventorySystem>();
-    if (!stock || stock->isEmpty()) continue;
-    const float distance = glm::distance(from, sibling->transform().position());
-    if (distance < best) {  // strictly nearer: on a tie the first in child order stays
-      best = distance;
-      nearest = sibling.get();
-    }
-  }
-  if (nearest) cameraTarget = nearest;
+  if (!source || !source->isEmpty()) return;
+  if (GameObject* nearest = nearestStockedSibling(*target, target->transform().position())) cameraTarget = nearest;
 }
 
 void MissionObjective::measureTarget() {

@@ -1,6 +1,7 @@
 #include "game/progression/QuestsController.h"
 
 #include "game/progression/QuestBook.h"
+#include "game/progression/QuestsCanvas.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneSingletons.h"
 #include "platform/tween/Tweens.h"
@@ -92,7 +93,7 @@ const InventoryItem* QuestsController::getInventoryItemByName(const std::string&
   return nullptr;
 }
 
-void QuestsController::OnClick() { sceneSingleton<QuestBoard>().show(); }
+void QuestsController::OnClick() { QuestsCanvas::show(); }
 
 DW_REGISTER_COMPONENT(QuestsController);
 

@@ -22,14 +22,6 @@ public:
   virtual void report(const std::string& /*key*/, int /*value*/, bool /*add*/) {}
 };
 
-/// The quest board window the quest button opens; until the board is in the scene, the engine's
-/// stand-in opens nothing.
-class QuestBoard {
-public:
-  virtual ~QuestBoard() = default;
-  virtual void show() {}
-};
-
 /// The scene's quest counters and the claimable badge of the quest button.
 class QuestsController : public Component, public QuestCounters {
 public:

@@ -16,6 +16,8 @@ float CanvasScaler::scaleFor(const glm::vec2& screen) const {
   if (scaleMode == ScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0 ||
       screen.x <= 0 || screen.y <= 0)
     return constantScale;
+  if (scaleMode == ScaleMode::FitInside)
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   // Blending in log space keeps a 2x wider and 2x shorter screen at scale 1 for match 0.5.
   const float logWidth = std::log2(screen.x / referenceResolution.x);
   const float logHeight = std::log2(screen.y / referenceResolution.y);

@@ -8,12 +8,13 @@
 
 namespace dw {
 
-enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
-DW_ENUM_NAMES(ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize")
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, FitInside };
+DW_ENUM_NAMES(ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize", "FitInside")
 
 /// Sits beside a Canvas. With ScaleWithScreenSize a layout made for `referenceResolution` keeps its
 /// proportions on any screen: the scale follows the width (match 0), the height (match 1) or a
-/// logarithmic blend of both.
+/// logarithmic blend of both. With FitInside the whole reference area fits on the screen: the scale
+/// follows whichever side is shorter for it, so a window laid out for it is never cut off.
 class CanvasScaler : public Component {
 public:
   ScaleMode scaleMode = ScaleMode::ConstantPixelSize;

@@ -67,7 +67,12 @@ glm::vec3 RectTransform::position() const { return transform().position(); }
 
 void RectTransform::setPosition(const glm::vec3& world) {
   transform().setPosition(world);
-  adoptTransform();
+  // Taken into the model at once, also for a widget whose model was never written (one that is
+  // still inactive), which would otherwise go back to its data's place when it is first laid out.
+  if (const RectTransform* p = parentRect()) {
+    anchoredPosition = glm::vec2(transform().localPosition()) - anchorReference(p->rect());
+    syncTransform();
+  }
 }
 
 std::array<glm::vec3, 4> RectTransform::worldCorners(const Rect& r) const {

@@ -17,6 +17,14 @@ std::pair<float, float> verticalSpan(const std::array<glm::vec3, 4>& corners) {
   }
   return {lo, hi};
 }
+
+/// Writes the rectangle model of `rect` and of every rectangle above it into their transforms, top
+/// down, so that world corners are current even before this frame's layout pass (rows just made).
+void syncFromRoot(RectTransform* rect) {
+  if (!rect) return;
+  syncFromRoot(rect->parentRect());
+  rect->syncTransform();
+}
 }  // namespace
 
 void ScrollRect::reflect(TypeBuilder& t) {
@@ -30,8 +38,10 @@ void ScrollRect::reflect(TypeBuilder& t) {
 bool ScrollRect::extents(Extents& out) const {
   RectTransform* c = content.get();
   if (!c) return false;
-  const RectTransform* view = viewport ? viewport.get() : gameObject().getComponent<RectTransform>();
+  RectTransform* view = viewport ? viewport.get() : gameObject().getComponent<RectTransform>();
   if (!view) return false;
+  syncFromRoot(view);
+  syncFromRoot(c);
   std::tie(out.viewBottom, out.viewTop) = verticalSpan(view->worldCorners());
   std::tie(out.contentBottom, out.contentTop) = verticalSpan(c->worldCorners());
   const GameObject* parent = c->gameObject().parent();

@@ -156,7 +156,8 @@ TEST_F(IslandLookTest, ADrownedCharacterHidesWithEverythingItCarries) {
 
 TEST_F(IslandLookTest, TheSeaMovesWhileTheBeachStaysStill) {
   load(R"({"x": 27, "y": -0.4, "z": 125})");  // at the water's edge: the sea fills the bottom of the frame
-  const glm::ivec2 sea = onScreen({22, -0.7f, 129.5f}), beach = onScreen({33, -0.4f, 121});
+  // The beach below the mission title, which slides into place meanwhile.
+  const glm::ivec2 sea = onScreen({22, -0.7f, 129.5f}), beach = onScreen({33, -0.4f, 124});
   ASSERT_GT(sea.y, beach.y + 60);
   const Png before = frame("driftwood-sea-before.png");
   steps(30);

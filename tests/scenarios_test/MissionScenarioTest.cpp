@@ -56,7 +56,7 @@ bool has(const std::vector<std::string>& events, const std::string& id) {
 }
 
 std::string title(const Played& run) {
-  return run.component("Missions/MissionUI/TitlePanel/Title", "Text")["text"];
+  return run.component("Missions/MissionUI/TitleArea/TitlePanel/Title", "Text")["text"];
 }
 
 TEST(MissionScenarioTest, ANewGameGathersTheFirstWoodAndTheChainMovesOnAcrossARestart) {

@@ -54,6 +54,7 @@ public:
   }
   void syncAll() override { ++menuSyncs; }
   void spawn(const FloatingTextRequest& request) override { floatingTexts.push_back(request); }
+  void spawnUI(const FloatingTextRequest& request, const glm::vec2&) override { floatingTexts.push_back(request); }
   void ShowAdPanel(const AssetRef<Sprite>&, int, std::function<void(bool)> resultAction) override {
     advertOffer = std::move(resultAction);
   }

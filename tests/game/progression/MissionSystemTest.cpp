@@ -226,17 +226,6 @@ INSTANTIATE_TEST_SUITE_P(Grove, Retarget,
                          ::testing::Values(RetargetCase{9, 4, "Grove/T3"}, RetargetCase{4, 9, "Grove/T2"},
                                            RetargetCase{-5, 5, "Grove/T2"}));
 
-/// A core whose analytics provider logs every event it sends.
-Json analyticsCore() {
-  kilntest::writeResource("Test/MissionAnalytics/AnalyticsManager",
-                          R"({"name": "AnalyticsManager", "components": [{"component": "AnalyticsManager",
-                               "_providerFolder": "Test/MissionProviders"}]})");
-  kilntest::writeResource("Test/MissionProviders/GAAnalyticsProvider",
-                          R"({"name": "GAAnalyticsProvider", "components": [{"component": "GAAnalyticsProvider"}]})");
-  return {{"name", "KilnCore"},
-          {"components", Json::array({{{"component", "KilnCore"}, {"_initializerFolder", "Test/MissionAnalytics"}}})}};
-}
-
 TEST_F(MissionsTest, CompletionsAreReportedUpToTheThirtySeventh) {
   // 35 found done at start-up, then three completed in play: 36 and 37 are reported, 38 is not.
   std::vector<Json> objectives;

@@ -38,6 +38,17 @@ inline Json widget(const std::string& name, Json components = Json::array(), con
   return {{"name", name}, {"components", components}, {"children", children}};
 }
 
+/// A core whose analytics provider logs every event it sends ("Sending <id> to the provider ...").
+inline Json analyticsCore() {
+  kilntest::writeResource("Test/MissionAnalytics/AnalyticsManager",
+                          R"({"name": "AnalyticsManager", "components": [{"component": "AnalyticsManager",
+                               "_providerFolder": "Test/MissionProviders"}]})");
+  kilntest::writeResource("Test/MissionProviders/GAAnalyticsProvider",
+                          R"({"name": "GAAnalyticsProvider", "components": [{"component": "GAAnalyticsProvider"}]})");
+  return {{"name", "KilnCore"},
+          {"components", Json::array({{{"component", "KilnCore"}, {"_initializerFolder", "Test/MissionAnalytics"}}})}};
+}
+
 class MissionsTest : public ::testing::Test {
 protected:
   void SetUp() override { kilntest::assetsRoot(); }

@@ -92,6 +92,11 @@ TEST(CanvasScalerTest, ScaleFollowsTheReferenceResolution) {
   EXPECT_FLOAT_EQ(s.scaleFor({1280, 1440}), 4.0f);
   s.matchWidthOrHeight = 0.5f;
   EXPECT_FLOAT_EQ(s.scaleFor({1280, 180}), 1.0f);  // twice as wide, half as tall
+  // Fitting inside: the side that is shorter for the reference decides, on wide and tall screens.
+  s.scaleMode = ScaleMode::FitInside;
+  EXPECT_FLOAT_EQ(s.scaleFor({2560, 360}), 1.0f);
+  EXPECT_FLOAT_EQ(s.scaleFor({320, 1280}), 0.5f);
+  EXPECT_FLOAT_EQ(s.scaleFor({1280, 720}), 2.0f);
   s.scaleMode = ScaleMode::ConstantPixelSize;
   s.constantScale = 1.5f;
   EXPECT_FLOAT_EQ(s.scaleFor({1280, 720}), 1.5f);
