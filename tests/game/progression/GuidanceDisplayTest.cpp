@@ -33,7 +33,7 @@ protected:
     target["position"] = {{"x", at.x}, {"y", at.y}, {"z", at.z}};
     load({objective("Go there", {{"uniqueId", "M1"}, {"relatedObject", "Far"}, {"cameraTarget", "Target"},
                                  {"showIndicator", showIndicator}})},
-         {target, plain("Far", false), {{"name", "Entry"}, {"components", Json::array({{{"component", "ObjectMenuItemUI"}}})}}, plain("Arrow", true, Json::array({plain("Bob")}))});
+         {target, plain("Far", false), {{"name", "Entry"}, {"components", Json::array({{{"component", "ObjectMenuItemWatchAd"}}})}}, plain("Arrow", true, Json::array({plain("Bob")}))});
     display().arrow = &object("Arrow");
     display().camFollow = &object("Player");
     Missions::checkObjective();  // measures the target
