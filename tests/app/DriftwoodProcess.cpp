@@ -47,7 +47,9 @@ std::filesystem::path assetsDir() {
 }
 
 std::filesystem::path scenarioFile(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios" / name;
+  // Absolute: a compiler cache may hand the compiler relative paths, and the executable runs in a
+  // scratch folder of its own.
+  return std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios" / name);
 }
 
 ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input) {

@@ -34,13 +34,19 @@ TEST(DesktopPlayerTest, RendersTheSceneWithSkyLandSeaAndThePlayerAtTheCentre) {
   ASSERT_EQ(png.width, 1280);
   ASSERT_EQ(png.height, 720);
 
-  const glm::ivec3 sky(0xa0, 0xd8, 0xff);
+  // The sky runs from the scene's sky colour overhead to its horizon colour.
+  const glm::vec3 zenith(0xa0, 0xd8, 0xff), horizon(0xe0, 0xf4, 0xff);
+  const auto onSkyGradient = [&](const glm::ivec3& c) {
+    const glm::vec3 along = horizon - zenith;
+    const float t = glm::clamp(glm::dot(glm::vec3(c) - zenith, along) / glm::dot(along, along), 0.0f, 1.0f);
+    return glm::all(glm::lessThanEqual(glm::abs(glm::vec3(c) - (zenith + along * t)), glm::vec3(3.0f)));
+  };
   int skyPixels = 0, land = 0, sea = 0, total = png.width * png.height;
   int centreRed = 0, centreTotal = 0;
   for (int y = 0; y < png.height; ++y)
     for (int x = 0; x < png.width; ++x) {
       const glm::ivec3 c = png.at(x, y);
-      const bool isSky = glm::all(glm::lessThanEqual(glm::abs(c - sky), glm::ivec3(2)));
+      const bool isSky = onSkyGradient(c);
       skyPixels += isSky;
       land += !isSky && c.g > c.r + 30 && c.g > c.b + 30;
       sea += !isSky && c.b > c.r + 40 && c.b > c.g + 20;
@@ -55,7 +61,12 @@ TEST(DesktopPlayerTest, RendersTheSceneWithSkyLandSeaAndThePlayerAtTheCentre) {
   EXPECT_GT(land, total / 20);
   EXPECT_GT(sea, total / 10);
   EXPECT_GT(centreRed, centreTotal / 5);
-  EXPECT_EQ(png.at(png.width / 2, 2), sky);
+  // Down the middle from the top the sky lightens towards the horizon.
+  int lowestSky = 2;
+  while (lowestSky + 1 < png.height && onSkyGradient(png.at(png.width / 2, lowestSky + 1))) ++lowestSky;
+  const glm::ivec3 top = png.at(png.width / 2, 2), low = png.at(png.width / 2, lowestSky);
+  EXPECT_TRUE(onSkyGradient(top)) << top.r << " " << top.g << " " << top.b;
+  EXPECT_GT(low.r, top.r + 3) << "the sky is one colour from top to horizon";
 }
 
 TEST(DesktopPlayerTest, TheShippedIslandRendersAPicture) {
