@@ -1,7 +1,7 @@
 // Frames of the desktop player in a real 1280x720 window: the shipped island and the stress scene.
 // Each frame is timed to the end of the rasteriser's work (a finish after the swap), so the frame
 // rate is what a player sees. Needs a display: run under Xvfb with software GL, on two cores, as
-//   xvfb-run -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 \
+//   xvfb-run -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2
 //     taskset -c 0,1 build/bench/bench_window
 
 #include <benchmark/benchmark.h>

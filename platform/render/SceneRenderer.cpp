@@ -21,10 +21,12 @@ namespace dw {
 namespace {
 
 // Lit per vertex: the light is plain Lambert, which Gouraud shading matches on these shapes, and
-// llvmpipe spends most of a frame in the fragment shader. The vertex passes the colour in two parts,
-// what the sky lights and what the sun lights, so the fragment can take the sun away in shadow with
-// one lookup (SHADOWS defined). Fog stays per pixel (FOG defined) since big planes have too few
-// vertices to carry it.
+// llvmpipe spends most of a frame in the fragment shader, so each variant does as little per pixel as
+// it can. FACETED meshes (the ground, the models) show each triangle in its last corner's colour: their
+// colour and fog are worked out per vertex and passed flat, so a pixel only adds the sun. Other shapes
+// interpolate the colour and, with FOG, keep the fog per pixel, since big primitives have too few
+// vertices to carry it. With SHADOWS the vertex passes what the sun lights apart from the rest, and
+// the pixel takes it away where the shadow map says the sun does not reach.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -45,18 +47,25 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform bool uTwoSided;
 uniform float uTime;
-// The sky-lit colour with the alpha, and the sun-lit colour added to it where the sun reaches.
-out vec4 vColor;
-out vec3 vSun;
-// The same unblended: faceted meshes show each triangle in its last corner's colour.
-flat out vec4 vFacet;
-flat out vec3 vFacetSun;
-#ifdef FOG
-out vec3 vFromCamera;
+#ifdef FACETED
+#define SHADE flat
+#else
+#define SHADE
 #endif
+// The colour with the alpha, without the sun where shadows take it away.
+SHADE out vec4 vColor;
 #ifdef SHADOWS
+SHADE out vec3 vSun;
 uniform mat4 uShadowMatrix;
 out vec3 vShadow;
+#endif
+#ifdef FOG
+uniform vec3 uFogColor;
+// Strength, start distance and 1 / (end - start).
+uniform vec3 uFog;
+#ifndef FACETED
+out vec3 vFromCamera;
+#endif
 #endif
 // One travelling wave: adds its height to h and its slope to slope.
 void wave(vec2 p, vec2 direction, float length, float speed, float share, inout float h, inout vec2 slope) {
@@ -86,53 +95,60 @@ void main() {
   vec4 base = (aTop > 0.5 ? iSecond : iColor) * vec4(aTint, 1.0);
   vec3 sky = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 sun = uLightColor * max(dot(n, -uLightDirection), 0.0);
-  // Bright sun on a bright colour saturates at 1.25 times the colour, as before shadows.
+  // Bright sun on a bright colour saturates at 1.25 times the colour.
   vec3 lit = min(sky + sun, vec3(1.25));
-  vColor = vec4(base.rgb * min(sky, lit) + uLightColor * shine, min(base.a + shine, 1.0));
-  vSun = base.rgb * max(lit - sky, vec3(0.0));
-  vFacet = vColor;
-  vFacetSun = vSun;
-#ifdef FOG
-  vFromCamera = world.xyz - uCameraPosition;
-#endif
+  vec3 rest = base.rgb * min(sky, lit) + uLightColor * shine;
+  vec3 sunlit = base.rgb * max(lit - sky, vec3(0.0));
 #ifdef SHADOWS
+  vColor = vec4(rest, min(base.a + shine, 1.0));
+  vSun = sunlit;
   // Pushed out along the normal so lit faces do not shadow themselves.
   vShadow = (uShadowMatrix * vec4(world.xyz + n * 0.06, 1.0)).xyz;
+#else
+  vColor = vec4(rest + sunlit, min(base.a + shine, 1.0));
+#endif
+#ifdef FOG
+#ifdef FACETED
+  float f = uFog.x * clamp((length(world.xyz - uCameraPosition) - uFog.y) * uFog.z, 0.0, 1.0);
+  vColor.rgb = mix(vColor.rgb, uFogColor, f);
+#ifdef SHADOWS
+  vSun *= 1.0 - f;
+#endif
+#else
+  vFromCamera = world.xyz - uCameraPosition;
+#endif
 #endif
   gl_Position = uViewProj * world;
 })";
 
 const char* kMeshFragment = R"(
-in vec4 vColor;
-in vec3 vSun;
-flat in vec4 vFacet;
-flat in vec3 vFacetSun;
-uniform bool uFaceted;
-#ifdef FOG
-in vec3 vFromCamera;
-uniform vec3 uFogColor;
-// Strength, start distance and 1 / (end - start).
-uniform vec3 uFog;
+#ifdef FACETED
+#define SHADE flat
+#else
+#define SHADE
 #endif
+SHADE in vec4 vColor;
 #ifdef SHADOWS
+SHADE in vec3 vSun;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 #endif
+#if defined(FOG) && !defined(FACETED)
+in vec3 vFromCamera;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+#endif
 out vec4 fragColor;
 void main() {
-  vec4 color = uFaceted ? vFacet : vColor;
-  vec3 sun = uFaceted ? vFacetSun : vSun;
+  vec4 color = vColor;
 #ifdef SHADOWS
-  // The map's edge filter blends the four nearest texels, which softens the outline.
-  sun *= texture(uShadowMap, vShadow);
+  color.rgb += vSun * texture(uShadowMap, vShadow);
 #endif
-  color.rgb += sun;
-#ifdef FOG
+#if defined(FOG) && !defined(FACETED)
   float f = uFog.x * clamp((length(vFromCamera) - uFog.y) * uFog.z, 0.0, 1.0);
-  fragColor = vec4(mix(color.rgb, uFogColor, f), color.a);
-#else
-  fragColor = color;
+  color.rgb = mix(color.rgb, uFogColor, f);
 #endif
+  fragColor = color;
 })";
 
 // Depth from the sun: every shadow caster, drawn into the shadow map.
@@ -167,8 +183,12 @@ in vec3 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); })";
 
-std::string meshSource(const char* body, bool fog, bool shadows) {
-  return std::string("#version 330 core\n") + (fog ? "#define FOG\n" : "") + (shadows ? "#define SHADOWS\n" : "") + body;
+/// The mesh program's variants, by what they add.
+constexpr int kFog = 1, kShadows = 2, kFaceted = 4;
+
+std::string meshSource(const char* body, int variant) {
+  return std::string("#version 330 core\n") + (variant & kFog ? "#define FOG\n" : "") +
+         (variant & kShadows ? "#define SHADOWS\n" : "") + (variant & kFaceted ? "#define FACETED\n" : "") + body;
 }
 
 const char* kBlobVertex = R"(#version 330 core
@@ -344,10 +364,6 @@ SceneRenderer::SceneRenderer()
       particleProgram_(kParticleVertex, kParticleFragment),
       spriteProgram_(kSpriteVertex, kSpriteFragment),
       trailProgram_(kTrailVertex, kTrailFragment) {
-  for (int fog = 0; fog < 2; ++fog)
-    for (int shadows = 0; shadows < 2; ++shadows)
-      meshPrograms_[fog * 2 + shadows] = std::make_unique<ShaderProgram>(
-          meshSource(kMeshVertex, fog, shadows).c_str(), meshSource(kMeshFragment, fog, shadows).c_str());
   const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
   glGenBuffers(1, &quadBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
@@ -453,7 +469,9 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     if (caster && !outside(sunPlanes, centre, radius)) {
       MeshInstance inst;
       inst.model = model;
-      batchFor(casters_, mesh).placed.push_back({0, inst});
+      // Outlines on the ground need no round silhouettes: casters are drawn at the coarsest detail.
+      GpuMesh* coarse = hasDetailLevels(r.shape) ? meshes_.meshFor(r, kDetailLevels - 1) : mesh;
+      batchFor(casters_, coarse).placed.push_back({0, inst});
     }
     if (outside(planes, centre, radius)) {
       ++stats_.culled;
@@ -531,28 +549,44 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     glViewport(0, 0, size.x, size.y);
   }
 
-  ShaderProgram& meshProgram = *meshPrograms_[(settings.fog ? 2 : 0) + (shadowSize ? 1 : 0)];
   const glm::vec3 lightColor = sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.0f);
-  meshProgram.use();
-  meshProgram.set("uViewProj", viewProj);
-  meshProgram.set("uLightDirection", lightDirection);
-  meshProgram.set("uLightColor", lightColor);
   // The sky's light is a little bluer and brighter from above than the ambient colour alone, the
-  // ground's warmer and dimmer from below; level faces get the ambient colour as it is.
+  // ground's tinted from below.
   const glm::vec3 ambient = rgb(settings.ambientColor) * settings.ambientIntensity * 0.5f;
   const glm::vec3 skyTint = glm::mix(glm::vec3(1.0f), zenith / std::max(glm::dot(zenith, glm::vec3(1.0f / 3.0f)), 0.01f), 0.25f);
-  meshProgram.set("uAmbientSky", ambient * skyTint * 1.1f);
-  meshProgram.set("uAmbientGround", ambient * rgb(settings.groundAmbientColor));
-  meshProgram.set("uCameraPosition", cameraPosition);
-  // Wrapped so the waves keep their float precision in a long session.
-  meshProgram.set("uTime", float(std::fmod(engine.time().time(), 3600.0)));
-  if (settings.fog) {
-    meshProgram.set("uFogColor", rgb(settings.fogColor));
-    meshProgram.set("uFog", glm::vec3(1.0f, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f)));
-  }
+  const int variantBase = (settings.fog ? kFog : 0) | (shadowSize ? kShadows : 0);
+  ++frame_;
+  // The program for a mesh, with this frame's uniforms set the first time it is used.
+  auto meshProgramFor = [&](const GpuMesh& mesh) -> ShaderProgram& {
+    const int variant = variantBase | (mesh.faceted() ? kFaceted : 0);
+    auto& program = meshPrograms_[size_t(variant)];
+    if (!program) {
+      program = std::make_unique<ShaderProgram>(meshSource(kMeshVertex, variant).c_str(),
+                                                meshSource(kMeshFragment, variant).c_str());
+      programFrames_[size_t(variant)] = 0;
+    }
+    program->use();
+    if (programFrames_[size_t(variant)] == frame_) return *program;
+    programFrames_[size_t(variant)] = frame_;
+    program->set("uViewProj", viewProj);
+    program->set("uLightDirection", lightDirection);
+    program->set("uLightColor", lightColor);
+    program->set("uAmbientSky", ambient * skyTint * 1.1f);
+    program->set("uAmbientGround", ambient * rgb(settings.groundAmbientColor));
+    program->set("uCameraPosition", cameraPosition);
+    // Wrapped so the waves keep their float precision in a long session.
+    program->set("uTime", float(std::fmod(engine.time().time(), 3600.0)));
+    if (settings.fog) {
+      program->set("uFogColor", rgb(settings.fogColor));
+      program->set("uFog", glm::vec3(1.0f, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f)));
+    }
+    if (shadowSize) {
+      program->set("uShadowMatrix", shadowMatrix);
+      program->set("uShadowMap", 0);
+    }
+    return *program;
+  };
   if (shadowSize) {
-    meshProgram.set("uShadowMatrix", shadowMatrix);
-    meshProgram.set("uShadowMap", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   }
@@ -568,8 +602,8 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       if (b.placed.empty()) continue;
       if (b.mesh->doubleSided()) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
+      ShaderProgram& meshProgram = meshProgramFor(*b.mesh);
       meshProgram.set("uTwoSided", b.mesh->doubleSided() ? 1 : 0);
-      meshProgram.set("uFaceted", b.mesh->faceted() ? 1 : 0);
       b.mesh->drawInstances(meshInstances_, b.first, b.placed.size());
       ++stats_.drawCalls;
     }
@@ -586,7 +620,6 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     blobProgram_.set("uViewProj", viewProj);
     drawBlobs();
   }
-  meshProgram.use();
   drawBatches(transparent_);
   if (shadowSize) glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
@@ -607,8 +640,9 @@ glm::mat4 SceneRenderer::drawShadowMap(int size, const glm::mat4& sunViewProj) {
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The nearest texel: the edge filter's four lookups cost a software rasteriser a quarter of a frame.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
     const float lit[] = {1, 1, 1, 1};  // outside the map nothing is shadowed

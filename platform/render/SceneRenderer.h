@@ -80,8 +80,11 @@ private:
                    const glm::vec3& up, TextureCache& textures);
 
   MeshLibrary meshes_;
-  /// The mesh program by fog (2) and shadows (1).
-  std::unique_ptr<ShaderProgram> meshPrograms_[4];
+  /// The mesh program's variants by fog (1), shadows (2) and faceted (4), built when first used, and
+  /// the frame each last had its uniforms set.
+  std::unique_ptr<ShaderProgram> meshPrograms_[8];
+  unsigned programFrames_[8] = {};
+  unsigned frame_ = 0;
   ShaderProgram shadowProgram_, skyProgram_, blobProgram_, particleProgram_, spriteProgram_, trailProgram_;
   GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
