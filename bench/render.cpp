@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "bench/StressScene.h"
+#include "bench/BenchScenes.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Engine.h"
@@ -32,17 +32,12 @@ std::string shippedScene() {
 }
 
 void playFrames(benchmark::State& state, const std::function<bool(Engine&)>& build) {
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
   auto store = makeMemoryStore();
   Engine engine;
   engine.setStore(store.get());
-  PlayerOptions options;
-  options.window.offscreen = true;
-  options.useDevices = false;
-  WindowError error;
-  auto player = DesktopPlayer::open(engine, options, error);
-  if (!player) return state.SkipWithError(error.message.c_str());
+  std::string error;
+  auto player = openBenchPlayer(engine, true, error);
+  if (!player) return state.SkipWithError(error.c_str());
   if (!build(engine)) return state.SkipWithError("the scene did not load");
   for (int i = 0; i < 10; ++i) player->step(1.0 / 55.0);  // warm up: first uploads, starts
 

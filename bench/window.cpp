@@ -5,14 +5,13 @@
 //     taskset -c 0,1 build/bench/bench_window
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <GL/gl.h>
 
 #include <filesystem>
 #include <functional>
 
-#include "bench/StressScene.h"
+#include "bench/BenchScenes.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/render/DesktopPlayer.h"
@@ -22,16 +21,12 @@ namespace dw {
 namespace {
 
 void windowFrames(benchmark::State& state, const std::function<bool(Engine&)>& build) {
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
   auto store = makeMemoryStore();
   Engine engine;
   engine.setStore(store.get());
-  PlayerOptions options;
-  options.useDevices = false;
-  WindowError error;
-  auto player = DesktopPlayer::open(engine, options, error);
-  if (!player) return state.SkipWithError(("no window: " + error.message).c_str());
+  std::string error;
+  auto player = openBenchPlayer(engine, false, error);
+  if (!player) return state.SkipWithError(("no window: " + error).c_str());
   if (!build(engine)) return state.SkipWithError("the scene did not load");
   for (int i = 0; i < 20; ++i) player->step(1.0 / 55.0);  // warm up: first uploads, starts
   glFinish();
@@ -52,12 +47,7 @@ void BM_WindowIsland(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowIsland)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
-void BM_WindowStress2000(benchmark::State& state) {
-  windowFrames(state, [](Engine& engine) {
-    buildStressScene(engine);
-    return true;
-  });
-}
+void BM_WindowStress2000(benchmark::State& state) { windowFrames(state, buildStressScene); }
 BENCHMARK(BM_WindowStress2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 }  // namespace

@@ -430,3 +430,50 @@ TEST_F(PlayerInputTest, AScrollViewDrawsOnlyInsideItsViewport) {
 
 }  // namespace
 }  // namespace dw
+
+namespace dw {
+namespace {
+
+using namespace testing_render;
+
+/// Ground pixels darker than the lit ground in a scene of one tall post under a low sun, seen from
+/// above, with the shadow map of `shadowMapSize` texels (0: blobs).
+int shadowedGroundPixels(int shadowMapSize) {
+  HeadlessWorld world;
+  auto player = openOffscreen(world.engine());
+  if (!player) return -1;
+  const std::string scene = R"({"render": {"ambientIntensity": 1.2, "shadowMapSize": )" + std::to_string(shadowMapSize) +
+                            R"(}, "objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": {"x": 0, "y": 14, "z": -6}, "rotation": {"x": 65, "y": 0, "z": 0},
+     "components": [{"component": "Camera"}]},
+    {"name": "Sun", "rotation": {"x": 40, "y": 90, "z": 0},
+     "components": [{"component": "Light", "type": "Directional", "shadows": "Soft"}]},
+    {"name": "Ground", "components": [{"component": "MeshRenderer", "shape": "Plane", "size": {"x": 40, "y": 1, "z": 40},
+                                        "color": "#60b040"}]},
+    {"name": "Post", "position": {"x": -3, "y": 2, "z": 0},
+     "components": [{"component": "MeshRenderer", "shape": "Box", "size": {"x": 0.6, "y": 4, "z": 0.6}, "color": "#8b5a2b"}]}]})";
+  if (!world.loadScene(scene, "post.json")) return -1;
+  const Png png(renderToPng(*player, "driftwood-post-" + std::to_string(shadowMapSize) + ".png", 3));
+  const glm::ivec3 lit = png.at(png.width - 20, png.height / 2);  // open ground far from the post
+  int dark = 0;
+  for (int y = 0; y < png.height; ++y)
+    for (int x = 0; x < png.width; ++x) {
+      const glm::ivec3 c = png.at(x, y);
+      const bool ground = c.g > c.r + 20 && c.g > c.b + 20;  // the brown post is not counted
+      dark += ground && c.g < lit.g - 25;
+    }
+  return dark;
+}
+
+TEST(DesktopPlayerShadows, TheSunCastsAPostsShadowAlongTheGroundUnlessTheSceneTurnsTheMapOff) {
+  const int mapped = shadowedGroundPixels(1024), blobs = shadowedGroundPixels(0);
+  ASSERT_GE(mapped, 0);
+  ASSERT_GE(blobs, 0);
+  // The low sun throws a shadow longer than the post along the ground; without the map only a faint
+  // blob at its foot (mostly behind the post from here) darkens anything.
+  EXPECT_GT(mapped, 2000) << "no shadow on the ground";
+  EXPECT_LT(blobs, mapped / 10);
+}
+
+}  // namespace
+}  // namespace dw

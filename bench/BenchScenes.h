@@ -1,7 +1,9 @@
 #pragma once
-// The renderer's stress scene: shapes of every primitive kind on a 45 x 45 grid, a ground and a sun
-// with shadows, seen from above like the island.
+// What the renderer benchmarks share: the desktop player opened for measuring, and the stress scene.
 
+#include <malloc.h>
+
+#include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -9,10 +11,28 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/render/DesktopPlayer.h"
 
 namespace dw {
 
-inline void buildStressScene(Engine& engine) {
+/// The desktop player at 1280x720 without sound or rumble, offscreen or in a window; null with
+/// `error` filled when none opens.
+inline std::unique_ptr<DesktopPlayer> openBenchPlayer(Engine& engine, bool offscreen, std::string& error) {
+  // Mesa reallocates a large buffer every frame; keep it from going back to the system each time.
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  PlayerOptions options;
+  options.window.offscreen = offscreen;
+  options.useDevices = false;
+  WindowError failure;
+  auto player = DesktopPlayer::open(engine, options, failure);
+  if (!player) error = failure.message;
+  return player;
+}
+
+/// Shapes of every primitive kind on a 45 x 45 grid, a ground and a sun with shadows, seen from
+/// above like the island. Always builds (true), so it can stand for a scene loader.
+inline bool buildStressScene(Engine& engine) {
   Scene& scene = engine.createScene("Stress");
   GameObject& camera = scene.createObject("Main Camera");
   camera.setTag("MainCamera");
@@ -37,6 +57,7 @@ inline void buildStressScene(Engine& engine) {
     r->size = glm::vec3(1.0f);
     r->color = {0.3f + 0.1f * float(i % 7), 0.4f, 0.9f - 0.1f * float(i % 5), 1};
   }
+  return true;
 }
 
 }  // namespace dw
