@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "bench/BenchScenes.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Engine.h"
@@ -30,46 +31,13 @@ std::string shippedScene() {
   return {};
 }
 
-/// Shapes of every primitive kind on a 45 x 45 grid, a ground and a sun with shadows.
-void buildStressScene(Engine& engine) {
-  Scene& scene = engine.createScene("Stress");
-  GameObject& camera = scene.createObject("Main Camera");
-  camera.setTag("MainCamera");
-  camera.transform().setPosition({0, 30, -45});
-  camera.transform().setEulerAngles({40, 0, 0});
-  camera.addComponent<Camera>()->useSkyColor = true;
-  GameObject& sun = scene.createObject("Sun");
-  sun.transform().setEulerAngles({50, 30, 0});
-  sun.addComponent<Light>()->shadows = LightShadows::Hard;
-  GameObject& ground = scene.createObject("Ground");
-  auto* plane = ground.addComponent<MeshRenderer>();
-  plane->shape = MeshShape::Plane;
-  plane->size = {120, 1, 120};
-  plane->color = {0.3f, 0.6f, 0.3f, 1};
-  const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Capsule, MeshShape::Cone};
-  for (int i = 0; i < 1999; ++i) {
-    GameObject& o = scene.createObject("Shape " + std::to_string(i));
-    o.transform().setPosition({float(i % 45 - 22) * 2.2f, 0.6f, float(i / 45 - 22) * 2.2f});
-    o.transform().setEulerAngles({0, float(i * 37 % 360), 0});
-    auto* r = o.addComponent<MeshRenderer>();
-    r->shape = shapes[i % 5];
-    r->size = glm::vec3(1.0f);
-    r->color = {0.3f + 0.1f * float(i % 7), 0.4f, 0.9f - 0.1f * float(i % 5), 1};
-  }
-}
-
 void playFrames(benchmark::State& state, const std::function<bool(Engine&)>& build) {
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
   auto store = makeMemoryStore();
   Engine engine;
   engine.setStore(store.get());
-  PlayerOptions options;
-  options.window.offscreen = true;
-  options.useDevices = false;
-  WindowError error;
-  auto player = DesktopPlayer::open(engine, options, error);
-  if (!player) return state.SkipWithError(error.message.c_str());
+  std::string error;
+  auto player = openBenchPlayer(engine, true, error);
+  if (!player) return state.SkipWithError(error.c_str());
   if (!build(engine)) return state.SkipWithError("the scene did not load");
   for (int i = 0; i < 10; ++i) player->step(1.0 / 55.0);  // warm up: first uploads, starts
 

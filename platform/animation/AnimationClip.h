@@ -1,15 +1,22 @@
 #pragma once
-// Animation clips: a length, a loop flag, an optional forward root motion, and events that call
-// operations by name on the components of the animated object.
+// Animation clips: a length, a loop flag, an optional forward root motion, events that call
+// operations by name on the components of the animated object, and an optional pose: the local
+// rotations of parts of the object (children by path) over the clip.
 //
 //   {"length": 0.8, "loop": false, "rootMotionSpeed": 0,
-//    "events": [{"time": 0.35, "operation": "Hit"}, {"time": 0.1, "operation": "PlaySFX", "arg": 3}]}
+//    "events": [{"time": 0.35, "operation": "Hit"}, {"time": 0.1, "operation": "PlaySFX", "arg": 3}],
+//    "pose": [{"part": "Body/Torso/ArmR", "keys": [[0, 0, 0, 0], [0.3, -90, 40, 0], [0.8, 0, 0, 0]]}]}
+//
+// A pose key is [time, x, y, z]: Euler degrees at that time. Between keys the rotation eases from one
+// to the next; before the first and after the last it holds (a looping clip should end where it begins).
 //
 // A clip lives inside a controller's "clips" block or in its own file under `assets/Resources/`.
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/assets/Resources.h"
 
@@ -22,6 +29,19 @@ struct AnimationEvent {
   OpArg arg;
 };
 
+/// One part's rotations over a clip; keys are sorted by time.
+struct PoseTrack {
+  struct Key {
+    float time = 0;
+    glm::quat rotation{1, 0, 0, 0};
+  };
+  /// The part's path below the animated object ("Body/Torso/ArmR").
+  std::string part;
+  std::vector<Key> keys;
+  /// The rotation at `time` seconds into the clip.
+  glm::quat at(float time) const;
+};
+
 /// One clip; events are sorted by time.
 struct AnimationClip : Asset {
   float length = 1;
@@ -29,6 +49,7 @@ struct AnimationClip : Asset {
   /// Units per second along the object's forward while the clip plays at speed 1.
   float rootMotionSpeed = 0;
   std::vector<AnimationEvent> events;
+  std::vector<PoseTrack> pose;
 
   /// Reads a clip; every event operation must be registered by some component type and accept the
   /// constant. Throws LoadError naming the clip and the event.

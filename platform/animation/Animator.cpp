@@ -40,6 +40,13 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
   layers_.clear();
   targetsChecked_ = false;
   warned_.clear();
+  for (PosedPart& part : parts_)
+    if (GameObject* o = part.object.get()) o->transform().setLocalRotation(part.rest);
+  parts_.clear();
+  clipParts_.clear();
+  partsBound_ = false;
+  posedSerials_.clear();
+  poseBlend_ = kPoseBlendSeconds;
   if (!bound_) return;
   for (auto& p : bound_->parameters) values_.push_back(p.defaultValue);
   layers_.resize(bound_->layers.size());
@@ -206,6 +213,79 @@ void Animator::advance(double deltaSeconds) {
   if (!targetsChecked_) checkEventTargets();
   const auto keepAlive = bound_;  // an event may switch controllers while its clip is being read
   for (size_t layer = 0; layer < layers_.size() && isActiveAndEnabled(); ++layer) advanceLayer(layer, deltaSeconds);
+  if (bound_ == keepAlive && isActiveAndEnabled()) applyPose(deltaSeconds * double(speed));
+}
+
+void Animator::bindPoseParts() {
+  partsBound_ = true;
+  for (const AnimatorLayer& layer : bound_->layers)
+    for (const AnimatorState& s : layer.states) {
+      if (!s.clip || s.clip->pose.empty() ||
+          std::any_of(clipParts_.begin(), clipParts_.end(), [&](const auto& c) { return c.first == s.clip.get(); }))
+        continue;
+      std::vector<int> indices;
+      for (const PoseTrack& track : s.clip->pose) {
+        auto known = std::find_if(parts_.begin(), parts_.end(), [&](const PosedPart& p) { return p.path == track.part; });
+        if (known != parts_.end()) {
+          indices.push_back(int(known - parts_.begin()));
+          continue;
+        }
+        GameObject* object = gameObject().findChild(track.part);
+        if (!object) {
+          logWarning(describe() + ": clip '" + s.clip->name + "' poses '" + track.part + "', which is not below the object");
+          indices.push_back(-1);
+          continue;
+        }
+        const glm::quat rest = object->transform().localRotation();
+        indices.push_back(int(parts_.size()));
+        parts_.push_back({track.part, object, rest, rest, rest});
+      }
+      clipParts_.emplace_back(s.clip.get(), std::move(indices));
+    }
+}
+
+void Animator::applyPose(double deltaSeconds) {
+  if (!partsBound_) bindPoseParts();
+  if (parts_.empty()) return;
+  const bool first = posedSerials_.empty();
+  bool changed = posedSerials_.size() != layers_.size();
+  posedSerials_.resize(layers_.size());
+  for (size_t layer = 0; layer < layers_.size(); ++layer)
+    if (posedSerials_[layer] != layers_[layer].serial) {
+      posedSerials_[layer] = layers_[layer].serial;
+      changed = true;
+    }
+  if (changed) {
+    // A state changed: ease from where every part is now.
+    if (!first) {
+      poseBlend_ = 0;
+      for (PosedPart& part : parts_) part.from = part.last;
+    }
+  } else {
+    poseBlend_ += deltaSeconds;
+  }
+  const float blend = float(std::clamp(poseBlend_ / kPoseBlendSeconds, 0.0, 1.0));
+  targets_.resize(parts_.size());
+  for (size_t i = 0; i < parts_.size(); ++i) targets_[i] = parts_[i].rest;
+  for (size_t layer = 0; layer < layers_.size(); ++layer) {
+    const AnimatorState* s = currentState(layer);
+    if (!s || !s->clip) continue;
+    const AnimationClip& clip = *s->clip;
+    auto entry = std::find_if(clipParts_.begin(), clipParts_.end(), [&](const auto& c) { return c.first == &clip; });
+    if (entry == clipParts_.end()) continue;
+    const double time = clip.loop ? std::fmod(layers_[layer].stateTime, double(clip.length))
+                                  : std::min(layers_[layer].stateTime, double(clip.length));
+    for (size_t t = 0; t < clip.pose.size(); ++t)
+      if (entry->second[t] >= 0) targets_[size_t(entry->second[t])] = clip.pose[t].at(float(time));
+  }
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    PosedPart& part = parts_[i];
+    GameObject* object = part.object.get();
+    if (!object) continue;
+    const glm::quat& target = targets_[i];
+    part.last = blend < 1.0f ? glm::slerp(part.from, target, blend * blend * (3.0f - 2.0f * blend)) : target;
+    object->transform().setLocalRotation(part.last);
+  }
 }
 
 void Animator::advanceLayer(size_t layer, double deltaSeconds) {

@@ -2,7 +2,10 @@
 // The Animator component runs an AnimatorController on its object: parameters, one current state per
 // layer, transitions, clip events that call operations by name on the object's components, and root
 // motion from the base layer.
-// Transitions are instantaneous. Animators advance in the animation phase of the frame, after tweens.
+// Transitions are instantaneous for states and events; a clip's pose (see AnimationClip.h) eases into
+// the next state's over kPoseBlendSeconds, and a part no current clip poses returns to the rotation it
+// had when the animator first posed it. Later layers override earlier ones part by part.
+// Animators advance in the animation phase of the frame, after tweens.
 //
 //   {"component": "Animator", "controller": "Animation/Player", "speed": 1,
 //    "applyRootMotion": true, "unscaledTime": false}
@@ -15,6 +18,8 @@
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include <glm/gtc/quaternion.hpp>
 
 namespace dw {
 
@@ -45,6 +50,8 @@ public:
 
 class Animator : public Component {
 public:
+  static constexpr float kPoseBlendSeconds = 0.12f;
+
   AssetRef<AnimatorController> controller;
   /// Playback speed of every state; 0 holds the pose and stops events and root motion.
   float speed = 1;
@@ -119,12 +126,30 @@ private:
   void fireEvents(size_t layer, const AnimationClip& clip, double from, double to, bool includeFrom);
   void fire(const AnimationEvent& e);
   void checkEventTargets();
+  /// Finds the parts the controller's clips pose and keeps their rotations at rest.
+  void bindPoseParts();
+  /// Sets each posed part's rotation from the current states' clips.
+  void applyPose(double deltaSeconds);
   std::string describe() const;
 
   std::shared_ptr<const AnimatorController> bound_;
   std::vector<double> values_;
   std::vector<LayerRun> layers_;
   bool targetsChecked_ = false;
+  /// A part some clip poses: its rotation at rest, the one last set and the one a blend started from.
+  struct PosedPart {
+    std::string path;
+    Ref<GameObject> object;
+    glm::quat rest{1, 0, 0, 0}, last{1, 0, 0, 0}, from{1, 0, 0, 0};
+  };
+  std::vector<PosedPart> parts_;
+  /// For each clip with a pose, the index in parts_ of each of its tracks' part (-1: not found).
+  std::vector<std::pair<const AnimationClip*, std::vector<int>>> clipParts_;
+  bool partsBound_ = false;
+  std::vector<glm::quat> targets_;
+  /// The layers' state serials when the pose was last set, and the seconds since the last change.
+  std::vector<unsigned> posedSerials_;
+  double poseBlend_ = kPoseBlendSeconds;
   mutable std::set<std::string> warned_;
 };
 

@@ -19,6 +19,11 @@ void Lighting::applySceneSettings(const Scene& scene) {
   RenderSettings read;
   try {
     readFields(recordInfo<RenderSettings>(), &read, *block, ctx);
+    if (read.shadowMapSize < 0 || read.shadowMapSize > RenderSettings::kMaxShadowMapSize) {
+      LoadContext::Scope field(ctx, "field shadowMapSize");
+      ctx.fail(std::to_string(read.shadowMapSize) + " is not a shadow map size (0 to " +
+               std::to_string(RenderSettings::kMaxShadowMapSize) + " texels)");
+    }
     settings_ = read;
   } catch (const LoadError& e) {
     logError(e.what());

@@ -92,8 +92,10 @@ GpuMesh* MeshLibrary::meshFor(const MeshRenderer& r, int level) {
     case MeshShape::Capsule: {
       // Millimetre steps: characters share a handful of sizes.
       const long radius = std::lround(r.capsuleRadius() * 1000), height = std::lround(r.capsuleHeight() * 1000);
-      return cached("capsule:" + std::to_string(radius) + ":" + std::to_string(height) + ":" + std::to_string(level),
-                    [&] { return buildCapsule(float(radius) / 1000, float(height) / 1000, level); });
+      // Looked up by number: every capsule asks every frame, and a text key would be built each time.
+      auto& slot = capsules_[{radius, height, level}];
+      if (!slot) slot = std::make_unique<GpuMesh>(buildCapsule(float(radius) / 1000, float(height) / 1000, level));
+      return slot.get();
     }
     case MeshShape::Heightfield:
       if (!r.dataError().empty()) return nullptr;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include <GL/glcorearb.h>
 #include <glm/glm.hpp>
@@ -61,6 +62,8 @@ private:
   GpuMesh* cached(const std::string& key, const std::function<MeshData()>& build);
   std::array<std::array<std::unique_ptr<GpuMesh>, kDetailLevels>, 8> primitives_;
   std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+  /// Capsules by radius and height in millimetres, and detail level.
+  std::map<std::tuple<long, long, int>, std::unique_ptr<GpuMesh>> capsules_;
 };
 
 }  // namespace dw

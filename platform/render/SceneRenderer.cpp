@@ -21,8 +21,12 @@ namespace dw {
 namespace {
 
 // Lit per vertex: the light is plain Lambert, which Gouraud shading matches on these shapes, and
-// llvmpipe spends most of a frame in the fragment shader. Fog stays per pixel (FOG defined) since
-// big planes have too few vertices to carry it.
+// llvmpipe spends most of a frame in the fragment shader, so each variant does as little per pixel as
+// it can. FACETED meshes (the ground, the models) show each triangle in its last corner's colour: their
+// colour and fog are worked out per vertex and passed flat, so a pixel only adds the sun. Other shapes
+// interpolate the colour and, with FOG, keep the fog per pixel, since big primitives have too few
+// vertices to carry it. With SHADOWS the vertex passes what the sun lights apart from the rest, and
+// the pixel takes it away where the shadow map says the sun does not reach.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -38,15 +42,30 @@ layout(location = 13) in vec3 aTint;
 uniform mat4 uViewProj;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform bool uTwoSided;
 uniform float uTime;
-out vec4 vColor;
-// The same colour unblended: faceted meshes show each triangle in its last corner's colour.
-flat out vec4 vFacet;
+#ifdef FACETED
+#define SHADE flat
+#else
+#define SHADE
+#endif
+// The colour with the alpha, without the sun where shadows take it away.
+SHADE out vec4 vColor;
+#ifdef SHADOWS
+SHADE out vec3 vSun;
+uniform mat4 uShadowMatrix;
+out vec3 vShadow;
+#endif
 #ifdef FOG
+uniform vec3 uFogColor;
+// Strength, start distance and 1 / (end - start).
+uniform vec3 uFog;
+#ifndef FACETED
 out vec3 vFromCamera;
+#endif
 #endif
 // One travelling wave: adds its height to h and its slope to slope.
 void wave(vec2 p, vec2 direction, float length, float speed, float share, inout float h, inout vec2 slope) {
@@ -74,38 +93,102 @@ void main() {
   // Two-sided meshes are flat-shaded, so the side the camera sees is the same at every corner.
   if (uTwoSided && dot(n, uCameraPosition - world.xyz) < 0.0) n = -n;
   vec4 base = (aTop > 0.5 ? iSecond : iColor) * vec4(aTint, 1.0);
-  vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
-  vColor = vec4(base.rgb * min(light, vec3(1.25)) + uLightColor * shine, min(base.a + shine, 1.0));
-  vFacet = vColor;
+  vec3 sky = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 sun = uLightColor * max(dot(n, -uLightDirection), 0.0);
+  // Bright sun on a bright colour saturates at 1.25 times the colour.
+  vec3 lit = min(sky + sun, vec3(1.25));
+  vec3 rest = base.rgb * min(sky, lit) + uLightColor * shine;
+  vec3 sunlit = base.rgb * max(lit - sky, vec3(0.0));
+#ifdef SHADOWS
+  vColor = vec4(rest, min(base.a + shine, 1.0));
+  vSun = sunlit;
+  // Pushed out along the normal so lit faces do not shadow themselves.
+  vShadow = (uShadowMatrix * vec4(world.xyz + n * 0.06, 1.0)).xyz;
+#else
+  vColor = vec4(rest + sunlit, min(base.a + shine, 1.0));
+#endif
 #ifdef FOG
+#ifdef FACETED
+  float f = uFog.x * clamp((length(world.xyz - uCameraPosition) - uFog.y) * uFog.z, 0.0, 1.0);
+  vColor.rgb = mix(vColor.rgb, uFogColor, f);
+#ifdef SHADOWS
+  vSun *= 1.0 - f;
+#endif
+#else
   vFromCamera = world.xyz - uCameraPosition;
+#endif
 #endif
   gl_Position = uViewProj * world;
 })";
 
 const char* kMeshFragment = R"(
-in vec4 vColor;
-flat in vec4 vFacet;
-uniform bool uFaceted;
-#ifdef FOG
+#ifdef FACETED
+#define SHADE flat
+#else
+#define SHADE
+#endif
+SHADE in vec4 vColor;
+#ifdef SHADOWS
+SHADE in vec3 vSun;
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
+#if defined(FOG) && !defined(FACETED)
 in vec3 vFromCamera;
 uniform vec3 uFogColor;
-// Strength, start distance and 1 / (end - start).
 uniform vec3 uFog;
 #endif
 out vec4 fragColor;
 void main() {
-  vec4 color = uFaceted ? vFacet : vColor;
-#ifdef FOG
-  float f = uFog.x * clamp((length(vFromCamera) - uFog.y) * uFog.z, 0.0, 1.0);
-  fragColor = vec4(mix(color.rgb, uFogColor, f), color.a);
-#else
-  fragColor = color;
+  vec4 color = vColor;
+#ifdef SHADOWS
+  color.rgb += vSun * texture(uShadowMap, vShadow);
 #endif
+#if defined(FOG) && !defined(FACETED)
+  float f = uFog.x * clamp((length(vFromCamera) - uFog.y) * uFog.z, 0.0, 1.0);
+  color.rgb = mix(color.rgb, uFogColor, f);
+#endif
+  fragColor = color;
 })";
 
-std::string meshSource(const char* body, bool fog) {
-  return std::string("#version 330 core\n") + (fog ? "#define FOG\n" : "") + body;
+// Depth from the sun: every shadow caster, drawn into the shadow map.
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (iModel * vec4(aPosition, 1.0)); })";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {})";
+
+// The sky behind everything: one triangle over the screen at the far plane, coloured by how high
+// each corner's view ray points.
+const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uInverseViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+out vec3 vColor;
+void main() {
+  vec2 clip = aCorner * 2.0;
+  vec4 farPoint = uInverseViewProj * vec4(clip, 1.0, 1.0);
+  vec4 nearPoint = uInverseViewProj * vec4(clip, -1.0, 1.0);
+  vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  vColor = mix(uHorizon, uZenith, clamp(ray.y * 4.0, 0.0, 1.0));
+  gl_Position = vec4(clip, 1.0, 1.0);
+})";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); })";
+
+/// The mesh program's variants, by what they add.
+constexpr int kFog = 1, kShadows = 2, kFaceted = 4;
+
+std::string meshSource(const char* body, int variant) {
+  return std::string("#version 330 core\n") + (variant & kFog ? "#define FOG\n" : "") +
+         (variant & kShadows ? "#define SHADOWS\n" : "") + (variant & kFaceted ? "#define FACETED\n" : "") + body;
 }
 
 const char* kBlobVertex = R"(#version 330 core
@@ -214,6 +297,29 @@ std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
   return p;
 }
 
+/// World to the sun's clip space: an orthographic box `distance` units each side of `focus` across the
+/// sun's rays, deep enough for tall things behind and before it; `texel` snaps the box to whole texels.
+glm::mat4 sunProjection(const glm::vec3& focus, const glm::vec3& direction, float distance, float texel) {
+  const glm::vec3 side = glm::normalize(std::abs(direction.y) > 0.99f ? glm::cross(glm::vec3(0, 0, 1), direction)
+                                                                     : glm::cross(glm::vec3(0, 1, 0), direction));
+  const glm::vec3 up = glm::cross(direction, side);
+  glm::vec2 across(glm::dot(focus, side), glm::dot(focus, up));
+  across = glm::floor(across / texel) * texel;
+  const float along = glm::dot(focus, direction);
+  const float depth = distance + 30.0f;
+  glm::mat4 m(1.0f);
+  // Rows: x across, y up the map, z along the rays (nearer the sun is nearer 0 in the map).
+  for (int c = 0; c < 3; ++c) {
+    m[c][0] = side[c] / distance;
+    m[c][1] = up[c] / distance;
+    m[c][2] = direction[c] / depth;
+  }
+  m[3][0] = -across.x / distance;
+  m[3][1] = -across.y / distance;
+  m[3][2] = -along / depth;
+  return m;
+}
+
 GLuint instancedQuadVao(GLuint quad, GLuint& instances, const std::initializer_list<std::pair<GLint, size_t>>& layout,
                         size_t stride) {
   GLuint vao = 0;
@@ -252,8 +358,8 @@ void upload(GLuint buffer, size_t& capacity, const std::vector<T>& items) {
 }  // namespace
 
 SceneRenderer::SceneRenderer()
-    : meshProgram_(meshSource(kMeshVertex, false).c_str(), meshSource(kMeshFragment, false).c_str()),
-      foggedMeshProgram_(meshSource(kMeshVertex, true).c_str(), meshSource(kMeshFragment, true).c_str()),
+    : shadowProgram_(kShadowVertex, kShadowFragment),
+      skyProgram_(kSkyVertex, kSkyFragment),
       blobProgram_(kBlobVertex, kBlobFragment),
       particleProgram_(kParticleVertex, kParticleFragment),
       spriteProgram_(kSpriteVertex, kSpriteFragment),
@@ -270,6 +376,7 @@ SceneRenderer::SceneRenderer()
   GLuint none = 0;
   spriteVao_ = instancedQuadVao(quadBuffer_, none, {}, 0);
   glGenBuffers(1, &meshInstances_);
+  glGenBuffers(1, &shadowInstances_);
   glGenVertexArrays(1, &trailVao_);
   glBindVertexArray(trailVao_);
   glGenBuffers(1, &trailBuffer_);
@@ -282,17 +389,22 @@ SceneRenderer::SceneRenderer()
 }
 
 SceneRenderer::~SceneRenderer() {
+  releaseShadowMap();
   const GLuint vaos[] = {blobVao_, particleVao_, spriteVao_, trailVao_};
   glDeleteVertexArrays(4, vaos);
-  const GLuint buffers[] = {quadBuffer_, blobInstances_, particleInstances_, meshInstances_, trailBuffer_};
-  glDeleteBuffers(5, buffers);
+  const GLuint buffers[] = {quadBuffer_, blobInstances_, particleInstances_, meshInstances_, trailBuffer_, shadowInstances_};
+  glDeleteBuffers(6, buffers);
 }
 
 void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textures) {
   stats_ = {};
   const RenderSettings& settings = engine.service<Lighting>().settings();
   Camera* camera = Camera::main(engine);
-  const Color clear = camera && !camera->useSkyColor ? camera->backgroundColor : settings.skyColor;
+  const bool sky = !camera || camera->useSkyColor;
+  const glm::vec3 zenith = rgb(settings.skyColor);
+  const glm::vec3 horizon = rgb(settings.fog ? settings.fogColor : settings.skyHorizonColor);
+  // Where no sky shows, the horizon's colour meets the fog at the far edge of the sea.
+  const glm::vec3 clear = !sky ? rgb(camera->backgroundColor) : camera ? horizon : zenith;
   glViewport(0, 0, size.x, size.y);
   glClearColor(clear.r, clear.g, clear.b, 1);
   glClearDepth(1.0);
@@ -314,8 +426,21 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       sun = light;
       break;
     }
-  const bool blobShadows = sun && sun->shadows != LightShadows::None;
+  const glm::vec3 lightDirection = glm::normalize(sun ? sun->transform().forward() : glm::vec3(0, -1, 0));
+  const bool sunShadows = sun && sun->shadows != LightShadows::None;
+  const int shadowSize = sunShadows ? std::clamp(settings.shadowMapSize, 0, RenderSettings::kMaxShadowMapSize) : 0;
+  const bool blobShadows = sunShadows && shadowSize == 0;
 
+  // The shadow map is centred where the camera's view meets the ground, snapped to whole texels so
+  // its edges do not crawl as the camera follows.
+  const glm::vec3 forward = camera->transform().forward();
+  const float reach = forward.y < -0.05f ? std::clamp(-cameraPosition.y / forward.y, 0.0f, 40.0f) : 15.0f;
+  const float shadowDistance = std::max(settings.shadowDistance, 1.0f);
+  const glm::mat4 sunViewProj = shadowSize ? sunProjection(cameraPosition + forward * reach, lightDirection,
+                                                           shadowDistance, 2.0f * shadowDistance / float(shadowSize))
+                                           : glm::mat4(1.0f);
+  const auto sunPlanes = frustumPlanes(sunViewProj);
+  for (auto& b : casters_) b.placed.clear();
   for (auto& b : opaque_) b.placed.clear();
   for (auto& b : transparent_) b.placed.clear();
   blobs_.clear();
@@ -326,20 +451,32 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     return batches.back();
   };
 
-  // Adds one drawn piece of a renderer unless it is out of view.
-  auto place = [&](const MeshRenderer& r, GpuMesh* mesh, const glm::mat4& model) {
+  auto outside = [](const std::array<glm::vec4, 6>& frustum, const glm::vec3& centre, float radius) {
+    return std::any_of(frustum.begin(), frustum.end(),
+                       [&](const glm::vec4& p) { return glm::dot(glm::vec3(p), centre) + p.w < -radius; });
+  };
+  // Adds one drawn piece of a renderer unless it is out of view, and to the shadow casters unless it
+  // is out of the sun's view.
+  auto place = [&](const MeshRenderer& r, GpuMesh* mesh, const glm::mat4& model, bool caster) {
     // The sphere round the mesh's box as placed: tight for wide flat pieces such as ground.
     const glm::vec3 centre(model * glm::vec4((mesh->boundsMin() + mesh->boundsMax()) * 0.5f, 1.0f));
     const glm::vec3 half = (mesh->boundsMax() - mesh->boundsMin()) * 0.5f;
     const glm::mat3 m(model);
     const float radius = glm::length(glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z);
-    if (std::any_of(planes.begin(), planes.end(), [&](const glm::vec4& p) { return glm::dot(glm::vec3(p), centre) + p.w < -radius; })) {
+    const float depth = glm::dot(depthRow, glm::vec4(centre, 1.0f));
+    if (hasDetailLevels(r.shape))
+      mesh = meshes_.meshFor(r, depth > radius ? detailLevelFor(radius * pixelsPerUnit / depth) : kDetailLevels - 1);
+    if (caster && !outside(sunPlanes, centre, radius)) {
+      MeshInstance inst;
+      inst.model = model;
+      // Outlines on the ground need no round silhouettes: casters are drawn at the coarsest detail.
+      GpuMesh* coarse = hasDetailLevels(r.shape) ? meshes_.meshFor(r, kDetailLevels - 1) : mesh;
+      batchFor(casters_, coarse).placed.push_back({0, inst});
+    }
+    if (outside(planes, centre, radius)) {
       ++stats_.culled;
       return;
     }
-    const float depth = glm::dot(depthRow, glm::vec4(centre, 1.0f));
-    if (hasDetailLevels(r.shape) && depth > radius)
-      mesh = meshes_.meshFor(r, detailLevelFor(radius * pixelsPerUnit / depth));
     Placed placed{depth, {}};
     MeshInstance& inst = placed.instance;
     inst.model = model;
@@ -364,6 +501,9 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     if (!mesh) continue;
     const glm::mat4 model = r->worldMatrix();
     const bool water = r->shape == MeshShape::Plane && r->waveHeight > 0;
+    // Ground and water only receive; see-through things cast nothing.
+    const bool caster = shadowSize && r->castShadows && r->shape != MeshShape::Plane &&
+                        r->shape != MeshShape::Heightfield && r->color.a >= 0.999f;
     // A water surface is drawn as tiles of one fine grid, each culled on its own, so only the water in
     // view pays for its waves.
     const int tilesX = water ? std::clamp(int(std::ceil(glm::length(glm::vec3(model[0])) / kWaterTileSize)), 1, 64) : 1;
@@ -376,7 +516,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
                                     glm::vec4(0, 0, 1.0f / float(tilesZ), 0),
                                     glm::vec4((float(tx) + 0.5f) / float(tilesX) - 0.5f, 0,
                                               (float(tz) + 0.5f) / float(tilesZ) - 0.5f, 1));
-        place(*r, mesh, piece);
+        place(*r, mesh, piece, caster);
       }
 
     if (blobShadows && r->castShadows && r->shape != MeshShape::Plane && r->shape != MeshShape::Heightfield &&
@@ -403,20 +543,52 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   gather(transparent_, false);
   upload(meshInstances_, meshInstanceCapacity_, frameInstances_);
 
-  ShaderProgram& meshProgram = settings.fog ? foggedMeshProgram_ : meshProgram_;
-  const glm::vec3 lightDirection = sun ? sun->transform().forward() : glm::vec3(0, -1, 0);
+  glm::mat4 shadowMatrix(1.0f);
+  if (shadowSize) {
+    shadowMatrix = drawShadowMap(shadowSize, sunViewProj);
+    glViewport(0, 0, size.x, size.y);
+  }
+
   const glm::vec3 lightColor = sun ? rgb(sun->color) * sun->intensity : glm::vec3(0.0f);
-  meshProgram.use();
-  meshProgram.set("uViewProj", viewProj);
-  meshProgram.set("uLightDirection", glm::normalize(lightDirection));
-  meshProgram.set("uLightColor", lightColor);
-  meshProgram.set("uAmbient", rgb(settings.ambientColor) * settings.ambientIntensity * 0.5f);
-  meshProgram.set("uCameraPosition", cameraPosition);
-  // Wrapped so the waves keep their float precision in a long session.
-  meshProgram.set("uTime", float(std::fmod(engine.time().time(), 3600.0)));
-  if (settings.fog) {
-    meshProgram.set("uFogColor", rgb(settings.fogColor));
-    meshProgram.set("uFog", glm::vec3(1.0f, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f)));
+  // The sky's light is a little bluer and brighter from above than the ambient colour alone, the
+  // ground's tinted from below.
+  const glm::vec3 ambient = rgb(settings.ambientColor) * settings.ambientIntensity * 0.5f;
+  const glm::vec3 skyTint = glm::mix(glm::vec3(1.0f), zenith / std::max(glm::dot(zenith, glm::vec3(1.0f / 3.0f)), 0.01f), 0.25f);
+  const int variantBase = (settings.fog ? kFog : 0) | (shadowSize ? kShadows : 0);
+  ++frame_;
+  // The program for a mesh, with this frame's uniforms set the first time it is used.
+  auto meshProgramFor = [&](const GpuMesh& mesh) -> ShaderProgram& {
+    const int variant = variantBase | (mesh.faceted() ? kFaceted : 0);
+    auto& program = meshPrograms_[size_t(variant)];
+    if (!program) {
+      program = std::make_unique<ShaderProgram>(meshSource(kMeshVertex, variant).c_str(),
+                                                meshSource(kMeshFragment, variant).c_str());
+      programFrames_[size_t(variant)] = 0;
+    }
+    program->use();
+    if (programFrames_[size_t(variant)] == frame_) return *program;
+    programFrames_[size_t(variant)] = frame_;
+    program->set("uViewProj", viewProj);
+    program->set("uLightDirection", lightDirection);
+    program->set("uLightColor", lightColor);
+    program->set("uAmbientSky", ambient * skyTint * 1.1f);
+    program->set("uAmbientGround", ambient * rgb(settings.groundAmbientColor));
+    program->set("uCameraPosition", cameraPosition);
+    // Wrapped so the waves keep their float precision in a long session.
+    program->set("uTime", float(std::fmod(engine.time().time(), 3600.0)));
+    if (settings.fog) {
+      program->set("uFogColor", rgb(settings.fogColor));
+      program->set("uFog", glm::vec3(1.0f, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f)));
+    }
+    if (shadowSize) {
+      program->set("uShadowMatrix", shadowMatrix);
+      program->set("uShadowMap", 0);
+    }
+    return *program;
+  };
+  if (shadowSize) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   }
 
   glEnable(GL_DEPTH_TEST);
@@ -430,13 +602,14 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       if (b.placed.empty()) continue;
       if (b.mesh->doubleSided()) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
+      ShaderProgram& meshProgram = meshProgramFor(*b.mesh);
       meshProgram.set("uTwoSided", b.mesh->doubleSided() ? 1 : 0);
-      meshProgram.set("uFaceted", b.mesh->faceted() ? 1 : 0);
       b.mesh->drawInstances(meshInstances_, b.first, b.placed.size());
       ++stats_.drawCalls;
     }
   };
   drawBatches(opaque_);
+  if (sky) drawSky(viewProj, zenith, horizon);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -447,8 +620,8 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     blobProgram_.set("uViewProj", viewProj);
     drawBlobs();
   }
-  meshProgram.use();
   drawBatches(transparent_);
+  if (shadowSize) glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
   drawSprites(engine, viewProj, cameraPosition, right, up, textures);
   drawTrails(engine, viewProj);
@@ -456,6 +629,99 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
+}
+
+glm::mat4 SceneRenderer::drawShadowMap(int size, const glm::mat4& sunViewProj) {
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  if (size != shadowSize_) {
+    releaseShadowMap();
+    shadowSize_ = size;
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    // The nearest texel: the edge filter's four lookups cost a software rasteriser a quarter of a frame.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float lit[] = {1, 1, 1, 1};  // outside the map nothing is shadowed
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+
+  casterInstances_.clear();
+  for (Batch& b : casters_) {
+    b.first = casterInstances_.size();
+    for (const Placed& p : b.placed) casterInstances_.push_back(p.instance);
+  }
+  if (!casterInstances_.empty()) {
+    upload(shadowInstances_, shadowInstanceCapacity_, casterInstances_);
+    shadowProgram_.use();
+    shadowProgram_.set("uViewProj", sunViewProj);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces: models are not all closed, and the back faces keep lit fronts clear of acne.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (const Batch& b : casters_) {
+      if (b.placed.empty()) continue;
+      b.mesh->drawInstances(shadowInstances_, b.first, b.placed.size());
+      ++stats_.drawCalls;
+      stats_.shadowCasters += int(b.placed.size());
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  // Clip space to the map's texture space.
+  const glm::mat4 toTexture(glm::vec4(0.5f, 0, 0, 0), glm::vec4(0, 0.5f, 0, 0), glm::vec4(0, 0, 0.5f, 0),
+                            glm::vec4(0.5f, 0.5f, 0.5f, 1));
+  return toTexture * sunViewProj;
+}
+
+void SceneRenderer::releaseShadowMap() {
+  if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  shadowFramebuffer_ = shadowTexture_ = 0;
+  shadowSize_ = 0;
+}
+
+void SceneRenderer::drawSky(const glm::mat4& viewProj, const glm::vec3& zenith, const glm::vec3& horizon) {
+  // Only when some corner of the view looks above the horizon: from the usual high camera the ground
+  // fills the screen and the clear colour is all that shows behind the far fog.
+  const glm::mat4 inverse = glm::inverse(viewProj);
+  bool visible = false;
+  for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+    const glm::vec4 a = inverse * glm::vec4(corner, -1, 1), b = inverse * glm::vec4(corner, 1, 1);
+    visible = visible || (glm::vec3(b) / b.w - glm::vec3(a) / a.w).y > 0;
+  }
+  if (!visible) return;
+  skyProgram_.use();
+  skyProgram_.set("uInverseViewProj", inverse);
+  skyProgram_.set("uZenith", zenith);
+  skyProgram_.set("uHorizon", horizon);
+  // At the far plane, behind everything drawn, and only where nothing was.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(spriteVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  ++stats_.drawCalls;
 }
 
 void SceneRenderer::drawBlobs() {

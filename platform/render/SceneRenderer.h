@@ -1,6 +1,8 @@
 #pragma once
-// Draws the world as the main camera sees it: meshes (one instanced draw per mesh and detail level), blob shadows,
-// particles, swing trails and sprite billboards, lit by the directional light and the scene's render settings.
+// Draws the world as the main camera sees it: the sky, meshes (one instanced draw per mesh and detail level), the
+// sun's shadows, particles, swing trails and sprite billboards, lit by the directional light and the scene's render
+// settings. The sun's shadows come from a shadow map round where the camera looks (blobs under small things when
+// the scene turns the map off).
 
 #include <memory>
 #include <vector>
@@ -23,6 +25,8 @@ struct SceneDrawStats {
   int culled = 0;
   int drawCalls = 0;
   int particles = 0;
+  /// Instances drawn into the shadow map.
+  int shadowCasters = 0;
 };
 
 /// The world pass. Needs a current GL 3.3 core context for its whole life.
@@ -65,6 +69,10 @@ private:
     float alpha;
   };
   void drawBlobs();
+  /// Draws every shadow caster near the view into the shadow map; returns world to shadow-map texture space.
+  glm::mat4 drawShadowMap(int size, const glm::mat4& sunViewProj);
+  void releaseShadowMap();
+  void drawSky(const glm::mat4& viewProj, const glm::vec3& zenith, const glm::vec3& horizon);
   void drawParticles(Engine& engine, const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up);
   /// Every enabled swing trail's ribbon, one draw for all of them.
   void drawTrails(Engine& engine, const glm::mat4& viewProj);
@@ -72,7 +80,19 @@ private:
                    const glm::vec3& up, TextureCache& textures);
 
   MeshLibrary meshes_;
-  ShaderProgram meshProgram_, foggedMeshProgram_, blobProgram_, particleProgram_, spriteProgram_, trailProgram_;
+  /// The mesh program's variants by fog (1), shadows (2) and faceted (4), built when first used, and
+  /// the frame each last had its uniforms set.
+  std::unique_ptr<ShaderProgram> meshPrograms_[8];
+  unsigned programFrames_[8] = {};
+  unsigned frame_ = 0;
+  ShaderProgram shadowProgram_, skyProgram_, blobProgram_, particleProgram_, spriteProgram_, trailProgram_;
+  GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;
+  int shadowSize_ = 0;
+  /// This frame's shadow casters, by mesh, and where their instances start in shadowInstances_.
+  std::vector<Batch> casters_;
+  std::vector<MeshInstance> casterInstances_;
+  GLuint shadowInstances_ = 0;
+  size_t shadowInstanceCapacity_ = 0;
   GLuint quadBuffer_ = 0, blobVao_ = 0, blobInstances_ = 0, particleVao_ = 0, particleInstances_ = 0, spriteVao_ = 0;
   GLuint meshInstances_ = 0;
   size_t meshInstanceCapacity_ = 0, blobCapacity_ = 0, particleCapacity_ = 0;

@@ -34,13 +34,19 @@ TEST(DesktopPlayerTest, RendersTheSceneWithSkyLandSeaAndThePlayerAtTheCentre) {
   ASSERT_EQ(png.width, 1280);
   ASSERT_EQ(png.height, 720);
 
-  const glm::ivec3 sky(0xa0, 0xd8, 0xff);
+  // The sky runs from the scene's sky colour overhead to its horizon colour.
+  const glm::vec3 zenith(0xa0, 0xd8, 0xff), horizon(0xe0, 0xf4, 0xff);
+  const auto onSkyGradient = [&](const glm::ivec3& c) {
+    const glm::vec3 along = horizon - zenith;
+    const float t = glm::clamp(glm::dot(glm::vec3(c) - zenith, along) / glm::dot(along, along), 0.0f, 1.0f);
+    return glm::all(glm::lessThanEqual(glm::abs(glm::vec3(c) - (zenith + along * t)), glm::vec3(3.0f)));
+  };
   int skyPixels = 0, land = 0, sea = 0, total = png.width * png.height;
   int centreRed = 0, centreTotal = 0;
   for (int y = 0; y < png.height; ++y)
     for (int x = 0; x < png.width; ++x) {
       const glm::ivec3 c = png.at(x, y);
-      const bool isSky = glm::all(glm::lessThanEqual(glm::abs(c - sky), glm::ivec3(2)));
+      const bool isSky = onSkyGradient(c);
       skyPixels += isSky;
       land += !isSky && c.g > c.r + 30 && c.g > c.b + 30;
       sea += !isSky && c.b > c.r + 40 && c.b > c.g + 20;
@@ -55,7 +61,12 @@ TEST(DesktopPlayerTest, RendersTheSceneWithSkyLandSeaAndThePlayerAtTheCentre) {
   EXPECT_GT(land, total / 20);
   EXPECT_GT(sea, total / 10);
   EXPECT_GT(centreRed, centreTotal / 5);
-  EXPECT_EQ(png.at(png.width / 2, 2), sky);
+  // Down the middle from the top the sky lightens towards the horizon.
+  int lowestSky = 2;
+  while (lowestSky + 1 < png.height && onSkyGradient(png.at(png.width / 2, lowestSky + 1))) ++lowestSky;
+  const glm::ivec3 top = png.at(png.width / 2, 2), low = png.at(png.width / 2, lowestSky);
+  EXPECT_TRUE(onSkyGradient(top)) << top.r << " " << top.g << " " << top.b;
+  EXPECT_GT(low.r, top.r + 3) << "the sky is one colour from top to horizon";
 }
 
 TEST(DesktopPlayerTest, TheShippedIslandRendersAPicture) {
@@ -415,6 +426,53 @@ TEST_F(PlayerInputTest, AScrollViewDrawsOnlyInsideItsViewport) {
   const Png scrolled(renderToPng(*player, "driftwood-scrolled.png", 1));
   EXPECT_EQ(rowPixels(scrolled, false), 0);
   EXPECT_GT(rowPixels(scrolled, true), 280 * 100);
+}
+
+}  // namespace
+}  // namespace dw
+
+namespace dw {
+namespace {
+
+using namespace testing_render;
+
+/// Ground pixels darker than the lit ground in a scene of one tall post under a low sun, seen from
+/// above, with the shadow map of `shadowMapSize` texels (0: blobs).
+int shadowedGroundPixels(int shadowMapSize) {
+  HeadlessWorld world;
+  auto player = openOffscreen(world.engine());
+  if (!player) return -1;
+  const std::string scene = R"({"render": {"ambientIntensity": 1.2, "shadowMapSize": )" + std::to_string(shadowMapSize) +
+                            R"(}, "objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": {"x": 0, "y": 14, "z": -6}, "rotation": {"x": 65, "y": 0, "z": 0},
+     "components": [{"component": "Camera"}]},
+    {"name": "Sun", "rotation": {"x": 40, "y": 90, "z": 0},
+     "components": [{"component": "Light", "type": "Directional", "shadows": "Soft"}]},
+    {"name": "Ground", "components": [{"component": "MeshRenderer", "shape": "Plane", "size": {"x": 40, "y": 1, "z": 40},
+                                        "color": "#60b040"}]},
+    {"name": "Post", "position": {"x": -3, "y": 2, "z": 0},
+     "components": [{"component": "MeshRenderer", "shape": "Box", "size": {"x": 0.6, "y": 4, "z": 0.6}, "color": "#8b5a2b"}]}]})";
+  if (!world.loadScene(scene, "post.json")) return -1;
+  const Png png(renderToPng(*player, "driftwood-post-" + std::to_string(shadowMapSize) + ".png", 3));
+  const glm::ivec3 lit = png.at(png.width - 20, png.height / 2);  // open ground far from the post
+  int dark = 0;
+  for (int y = 0; y < png.height; ++y)
+    for (int x = 0; x < png.width; ++x) {
+      const glm::ivec3 c = png.at(x, y);
+      const bool ground = c.g > c.r + 20 && c.g > c.b + 20;  // the brown post is not counted
+      dark += ground && c.g < lit.g - 25;
+    }
+  return dark;
+}
+
+TEST(DesktopPlayerShadows, TheSunCastsAPostsShadowAlongTheGroundUnlessTheSceneTurnsTheMapOff) {
+  const int mapped = shadowedGroundPixels(1024), blobs = shadowedGroundPixels(0);
+  ASSERT_GE(mapped, 0);
+  ASSERT_GE(blobs, 0);
+  // The low sun throws a shadow longer than the post along the ground; without the map only a faint
+  // blob at its foot (mostly behind the post from here) darkens anything.
+  EXPECT_GT(mapped, 2000) << "no shadow on the ground";
+  EXPECT_LT(blobs, mapped / 10);
 }
 
 }  // namespace

@@ -431,6 +431,74 @@ TEST_F(AnimatorTest, StateInfoDescribesTheCurrentState) {
   EXPECT_FLOAT_EQ(a.normalizedTime(), 0.5f);
 }
 
+// --- poses ---
+
+/// The angle in degrees between two rotations.
+float degreesBetween(const glm::quat& a, const glm::quat& b) {
+  return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))))));
+}
+
+TEST_F(AnimatorTest, ClipsPoseThePartsLaterLayersOverrideAndStateChangesEase) {
+  w.frameSeconds = 0.02;
+  hero = &w.scene().createObject("Hero");
+  GameObject& arm = w.scene().createObject("Arm", hero);
+  GameObject& leg = w.scene().createObject("Leg", hero);
+  GameObject& tail = w.scene().createObject("Tail", hero);
+  arm.transform().setLocalEulerAngles({0, 0, 10});  // its rest pose
+  animator = hero->addComponent<Animator>();
+  animator->setController(parseController(R"({
+    "parameters": [{"name": "Chop", "type": "trigger"}, {"name": "Wag", "type": "trigger"}],
+    "clips": {
+      "Walk": {"length": 1, "loop": true, "pose": [
+        {"part": "Arm", "keys": [[0, 20, 0, 0], [0.5, -20, 0, 0], [1, 20, 0, 0]]},
+        {"part": "Leg", "keys": [[0, -30, 0, 0], [0.5, 30, 0, 0], [1, -30, 0, 0]]}]},
+      "Wag": {"length": 1, "loop": true, "pose": [{"part": "Tail", "keys": [[0, 0, 40, 0], [1, 0, 40, 0]]}]},
+      "Chop": {"length": 0.6, "pose": [{"part": "Arm", "keys": [[0, -90, 0, 0], [0.3, -90, 60, 0], [0.6, -90, 60, 0]]}]}},
+    "states": [{"name": "Walk", "clip": "Walk"},
+               {"name": "Wag", "clip": "Wag", "transitions": [{"to": "Walk", "exitTime": 1}]}],
+    "anyState": [{"to": "Wag", "conditions": [{"parameter": "Wag"}]}],
+    "layers": [{"name": "Actions", "defaultState": "None",
+                "states": [{"name": "None"}, {"name": "Chop", "clip": "Chop", "transitions": [{"to": "None", "exitTime": 1}]}],
+                "anyState": [{"to": "Chop", "conditions": [{"parameter": "Chop"}]}]}]})"));
+  const auto rotation = [](GameObject& o) { return o.transform().localRotation(); };
+
+  w.runFor(0.5);  // half a stride: both parts at their middle keys
+  EXPECT_LT(degreesBetween(rotation(arm), eulerToQuat({-20, 0, 0})), 0.5f);
+  EXPECT_LT(degreesBetween(rotation(leg), eulerToQuat({30, 0, 0})), 0.5f);
+  w.runFor(0.25);  // halfway between keys, within a frame
+  EXPECT_LT(degreesBetween(rotation(leg), eulerToQuat({0, 0, 0})), 3.0f);
+  EXPECT_LT(degreesBetween(rotation(tail), glm::quat(1, 0, 0, 0)), 1e-3f) << "a part no clip poses keeps its rotation";
+
+  animator->setTrigger("Chop");
+  w.stepFrames(1);
+  const float eased = degreesBetween(rotation(arm), eulerToQuat({-90, 0, 0}));
+  EXPECT_GT(eased, 5.0f) << "the arm eases into the chop rather than jumping";
+  w.runFor(0.3);
+  EXPECT_LT(degreesBetween(rotation(arm), eulerToQuat({-90, 60, 0})), 0.5f) << "the action layer poses the arm";
+  EXPECT_GT(degreesBetween(rotation(leg), glm::quat(1, 0, 0, 0)), 5.0f) << "the legs keep walking under the chop";
+
+  animator->setTrigger("Wag");  // the base layer leaves Walk: Leg has no track in Wag and goes back to rest
+  w.runFor(0.2);
+  EXPECT_LT(degreesBetween(rotation(leg), glm::quat(1, 0, 0, 0)), 0.5f);
+  EXPECT_LT(degreesBetween(rotation(tail), eulerToQuat({0, 40, 0})), 0.5f);
+  w.runFor(0.5);  // the chop is over: the arm is back at its own rest, not at zero
+  EXPECT_EQ(animator->currentStateName(1), "None");
+  EXPECT_LT(degreesBetween(rotation(arm), eulerToQuat({0, 0, 10})), 0.5f);
+}
+
+TEST_F(AnimatorTest, APoseForAMissingPartIsReportedOnceAndTheRestStillMoves) {
+  w.frameSeconds = 0.02;
+  hero = &w.scene().createObject("Hero");
+  GameObject& arm = w.scene().createObject("Arm", hero);
+  animator = hero->addComponent<Animator>();
+  animator->setController(parseController(oneClip(R"({"length": 1, "loop": true, "pose": [
+      {"part": "Wing", "keys": [[0, 0, 0, 0], [1, 0, 90, 0]]},
+      {"part": "Arm", "keys": [[0, 0, 0, 0], [0.5, 0, 90, 0], [1, 0, 0, 0]]}]})")));
+  w.runFor(0.5);
+  EXPECT_LT(degreesBetween(arm.transform().localRotation(), eulerToQuat({0, 90, 0})), 0.5f);
+  EXPECT_EQ(w.log().count("poses 'Wing', which is not below the object"), 1);
+}
+
 // --- the shipped sample controller, through scene data ---
 
 TEST_F(AnimatorTest, TheSampleControllerWalksWavesAndRestsThroughSceneData) {

@@ -46,5 +46,24 @@ TEST(Lighting, BadRenderBlockIsLoggedWithFileAndFieldAndDefaultsStay) {
   EXPECT_FLOAT_EQ(lighting.ambientIntensity(), RenderSettings{}.ambientIntensity);
 }
 
+TEST(Lighting, AShadowMapSizeOutOfRangeIsLoggedAndTheDefaultsStay) {
+  for (const char* size : {"-1", "8192"}) {
+    HeadlessWorld world;
+    ASSERT_TRUE(world.loadScene(std::string(R"({"render": {"ambientIntensity": 2, "shadowMapSize": )") + size +
+                                    R"(}, "objects": []})",
+                                "cave.json"));
+    const RenderSettings& settings = world.engine().service<Lighting>().settings();
+    EXPECT_TRUE(world.log().contains(std::string("cave.json: render: field shadowMapSize: ") + size +
+                                     " is not a shadow map size (0 to 4096 texels)"))
+        << size;
+    EXPECT_EQ(settings.shadowMapSize, RenderSettings{}.shadowMapSize);
+    EXPECT_FLOAT_EQ(settings.ambientIntensity, RenderSettings{}.ambientIntensity);
+  }
+  HeadlessWorld world;  // 0 asks for blob shadows and is kept
+  ASSERT_TRUE(world.loadScene(R"({"render": {"shadowMapSize": 0, "groundAmbientColor": "#808080"}, "objects": []})"));
+  EXPECT_EQ(world.engine().service<Lighting>().settings().shadowMapSize, 0);
+  EXPECT_NEAR(world.engine().service<Lighting>().settings().groundAmbientColor.r, 0x80 / 255.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace dw
