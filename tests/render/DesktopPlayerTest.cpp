@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 #include <SDL2/SDL.h>
 #include <stb_image.h>
 
@@ -229,6 +231,29 @@ private:
   MemoryStore values_;
   bool unsaved_ = false;
 };
+
+/// Resident memory of this process, in MiB.
+double residentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// The software rasteriser queues frames it has not drawn yet; the player waits for all but the last two,
+// so a long run holds no more memory than a short one. Unbounded, 600 frames of this scene pile up
+// hundreds of MiB.
+TEST(DesktopPlayerTest, ALongOffscreenRunKeepsItsMemoryFlat) {
+  constexpr double kBoundMiB = 24;
+  HeadlessWorld world;
+  auto player = openOffscreen(world.engine());
+  ASSERT_TRUE(player);
+  ASSERT_TRUE(SceneLoader::loadFile(world.engine(), (kHere / "shore.json").string()));
+  for (int i = 0; i < 60; ++i) player->step(1.0 / 55.0);  // first uploads, the driver's own buffers
+  const double settled = residentMiB();
+  for (int i = 0; i < 600; ++i) player->step(1.0 / 55.0);
+  EXPECT_LT(residentMiB() - settled, kBoundMiB) << "after 60 frames " << settled << " MiB";
+}
 
 TEST(DesktopPlayerTest, ProgressThatCannotBeSavedIsShownAndRetried) {
   HeadlessWorld world;
