@@ -47,7 +47,9 @@ std::filesystem::path assetsDir() {
 }
 
 std::filesystem::path scenarioFile(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios" / name;
+  // __FILE__ can be relative to the build folder (a compiler cache rewrites it); the executable runs in
+  // a scratch folder, so it gets the path made absolute here.
+  return std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios" / name);
 }
 
 ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input) {

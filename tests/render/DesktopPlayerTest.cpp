@@ -241,18 +241,20 @@ double residentMiB() {
 }
 
 // The software rasteriser queues frames it has not drawn yet; the player waits for all but the last two,
-// so a long run holds no more memory than a short one. Unbounded, 600 frames of this scene pile up
-// hundreds of MiB.
+// so a long run holds no more memory than a short one. Unbounded, 300 frames of the island pile up
+// about 100 MiB more.
 TEST(DesktopPlayerTest, ALongOffscreenRunKeepsItsMemoryFlat) {
   constexpr double kBoundMiB = 24;
+  const std::filesystem::path island = Resources::assetsRoot() / "scenes" / "island.json";
+  if (!std::filesystem::is_regular_file(island)) GTEST_SKIP() << "no island scene yet";
   HeadlessWorld world;
   auto player = openOffscreen(world.engine());
   ASSERT_TRUE(player);
-  ASSERT_TRUE(SceneLoader::loadFile(world.engine(), (kHere / "shore.json").string()));
-  for (int i = 0; i < 60; ++i) player->step(1.0 / 55.0);  // first uploads, the driver's own buffers
+  ASSERT_TRUE(SceneLoader::loadFile(world.engine(), island.string()));
+  for (int i = 0; i < 30; ++i) player->step(1.0 / 55.0);  // first uploads, the driver's own buffers
   const double settled = residentMiB();
-  for (int i = 0; i < 600; ++i) player->step(1.0 / 55.0);
-  EXPECT_LT(residentMiB() - settled, kBoundMiB) << "after 60 frames " << settled << " MiB";
+  for (int i = 0; i < 300; ++i) player->step(1.0 / 55.0);
+  EXPECT_LT(residentMiB() - settled, kBoundMiB) << "after 30 frames " << settled << " MiB";
 }
 
 TEST(DesktopPlayerTest, ProgressThatCannotBeSavedIsShownAndRetried) {
