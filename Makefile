@@ -28,7 +28,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
 play: configure
-	cmake --build $(BUILD_DIR) -j$(JOBS) --target driftwood
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target driftwood driftwood-desktop
 	$(BUILD_DIR)/app/driftwood play $(ARGS)
 
 test: build

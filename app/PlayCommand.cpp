@@ -1,110 +1,34 @@
-// driftwood play: the desktop player. A window (or SDL's offscreen driver) showing the default
-// scene, driven by real frame times; `--screenshot` renders a fixed number of fixed-time frames.
+// driftwood play: parses the command line and hands over to the desktop library, loaded from beside
+// the executable only now (see app/PlayOptions.h).
 
-#include <malloc.h>
+#include <dlfcn.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
 #include "app/Commands.h"
-#include "app/HeadlessRunner.h"
-#include "app/InputPlayer.h"
-#include "app/InputScript.h"
-#include "platform/assets/SceneLoader.h"
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
-#include "platform/render/DesktopPlayer.h"
-#include "platform/store/Store.h"
+#include "app/PlayOptions.h"
 
 namespace dw {
 
 namespace {
 
-/// What `play` is told on the command line.
-struct PlayOptions {
-  std::string scene;
-  std::string savePath;
-  uint64_t seed = 1;
-  bool offscreen = false;
-  std::string screenshot;
-  long frames = -1;
-  std::string inputFile;
-  /// Window size in pixels, "1280x720".
-  std::string size;
-};
-
-/// Reads "WIDTHxHEIGHT"; false when the text is not two positive whole numbers.
-bool parseSize(const std::string& text, glm::ivec2& size) {
-  int w = 0, h = 0;
-  char x = 0, rest = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w <= 0 || h <= 0) return false;
-  size = {w, h};
-  return true;
-}
-
-constexpr double kFixedFrameTime = 1.0 / 55.0;
-
 int play(const PlayOptions& o) {
-  // Mesa reallocates a large buffer every frame; keep it from going back to the system each time.
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-
-  InputScript script;
-  if (!InputScript::loadLogged(o.inputFile, script)) return 2;
-
-  const std::string savePath = o.savePath.empty() ? defaultSavePath() : o.savePath;
-  std::unique_ptr<Store> store = openStore(savePath);
-  if (!store) {
-    std::cerr << "driftwood play: cannot open the save file '" << savePath << "'\n";
-    return 2;
-  }
-  Engine engine(o.seed);
-  engine.setStore(store.get());
-
-  PlayerOptions options;
-  options.window.offscreen = o.offscreen;
-  if (!o.size.empty() && !parseSize(o.size, options.window.size)) {
-    std::cerr << "driftwood play: --size '" << o.size << "' is not WIDTHxHEIGHT, e.g. 1280x720\n";
-    return 2;
-  }
-  options.screenshotFolder = savePath == ":memory:" ? "." : std::filesystem::path(savePath).parent_path().string();
-  WindowError error;
-  // The window opens first, so that sounds played while the scene wakes reach the SDL device.
-  std::unique_ptr<DesktopPlayer> player = DesktopPlayer::open(engine, options, error);
-  if (!player) {
-    if (error.noDisplay) {
-      std::cerr << "driftwood play: no display (DISPLAY and WAYLAND_DISPLAY are unset: " << error.message
-                << "); use `driftwood run` to play headless, or `driftwood play --offscreen`.\n";
-      return 2;
-    }
-    std::cerr << "driftwood play: " << error.message << "\n";
+  std::error_code ec;
+  const std::filesystem::path library =
+      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / kDriftwoodDesktopLibrary;
+  // Kept loaded until exit: the player's threads and the GL driver's exit handlers live in it.
+  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    std::cerr << "driftwood play: cannot load the desktop player: " << dlerror() << "\n";
     return 1;
   }
-
-  InputPlayer& input = engine.service<InputPlayer>();
-  input.play(std::move(script));
-  const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
-  if (!SceneLoader::loadFile(engine, scene)) return 2;
-  logInfo("Playing " + scene);
-
-  if (o.frames < 0 && o.screenshot.empty()) {
-    player->run();
-    return engine.sceneLoadFailed() ? 2 : 0;
+  auto* entry = reinterpret_cast<decltype(&driftwoodPlay)>(dlsym(handle, "driftwoodPlay"));
+  if (!entry) {
+    std::cerr << "driftwood play: " << library.string() << " has no player: " << dlerror() << "\n";
+    return 1;
   }
-  // A fixed frame time makes the picture the same on every machine.
-  const long frames = o.frames < 0 ? 1 : std::max(1L, o.frames);
-  for (long i = 0; i < frames; ++i) {
-    if (i == frames - 1 && !o.screenshot.empty()) player->requestScreenshot(o.screenshot);
-    if (!player->step(kFixedFrameTime) || input.failed()) break;
-  }
-  engine.notifyQuit();
-  if (input.failed()) {
-    logError(input.error());
-    return 2;
-  }
-  if (engine.sceneLoadFailed()) return 2;
-  return o.screenshot.empty() || player->lastScreenshotSaved() ? 0 : 1;
+  return entry(o);
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
 // One headless frame of the shipped island with the player standing on the start beach, alone and
 // with pickups in flight to it: each pickup is launched like a hit's pickup (a kick, a hang in the
 // air, the dart to the player and the landing transfer), and landed ones are replaced between frames
-// so the count in flight stays put. Run with taskset -c 0,1 to match the reference machine.
+// so the count in flight stays put. Also the one-chop scenario (a run into the cove's palm, then 30 s
+// of chopping) on a fresh SQLite save, frame by frame, with the time spent in the store. Run with
+// taskset -c 0,1 to match the reference machine.
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/inventory/InventorySystem.h"
@@ -17,6 +25,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/InputState.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
@@ -29,7 +38,8 @@ constexpr float kLaunchForce = 200;
 
 /// The island as a continued game at the start point, so the player takes input from the first frame.
 struct Island {
-  std::unique_ptr<Store> store = makeMemoryStore();
+  explicit Island(std::unique_ptr<Store> save = makeMemoryStore()) : store(std::move(save)) {}
+  std::unique_ptr<Store> store;
   Engine engine;
   Player* player = nullptr;
   InventorySystem* source = nullptr;
@@ -96,6 +106,95 @@ void BM_IslandFrame(benchmark::State& state) {
   state.counters["landed/frame"] = double(landed) / double(state.iterations());
 }
 BENCHMARK(BM_IslandFrame)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+using BenchClock = std::chrono::steady_clock;
+
+double microsecondsSince(BenchClock::time_point start) {
+  return std::chrono::duration<double, std::micro>(BenchClock::now() - start).count();
+}
+
+/// Passes every call to a store and adds up the time spent in it.
+class TimedStore : public Store {
+  template <class Call>
+  auto timed(Call call) const {
+    const auto start = BenchClock::now();
+    auto result = call();
+    microseconds_ += microsecondsSince(start);
+    return result;
+  }
+
+public:
+  explicit TimedStore(std::unique_ptr<Store> inner) : inner_(std::move(inner)) {}
+  double takeMicroseconds() { return std::exchange(microseconds_, 0.0); }
+
+  bool hasKey(const std::string& key) const override { return timed([&] { return inner_->hasKey(key); }); }
+  std::optional<StoreValue> get(const std::string& key) const override {
+    return timed([&] { return inner_->get(key); });
+  }
+  bool set(const std::string& key, const StoreValue& value) override {
+    return timed([&] { return inner_->set(key, value); });
+  }
+  void deleteKey(const std::string& key) override {
+    timed([&] { return (inner_->deleteKey(key), 0); });
+  }
+  void deleteAll() override {
+    timed([&] { return (inner_->deleteAll(), 0); });
+  }
+  std::vector<std::string> keys() const override { return timed([&] { return inner_->keys(); }); }
+
+private:
+  std::unique_ptr<Store> inner_;
+  mutable double microseconds_ = 0;
+};
+
+double percentile(std::vector<double> samples, double q) {
+  if (samples.empty()) return 0;
+  const auto nth = samples.begin() + std::ptrdiff_t(q * double(samples.size() - 1));
+  std::nth_element(samples.begin(), nth, samples.end());
+  return *nth;
+}
+
+/// The one-chop scenario frame by frame on a fresh save in the temp dir (TMPDIR): median and slowest
+/// frame, and the most time one frame spent in the store, over every run.
+void BM_IslandChopOnDisk(benchmark::State& state) {
+  Log::setStderr(false);
+  std::vector<double> frameUs, storeUs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string folder = (std::filesystem::temp_directory_path() / "dw-bench-chop-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return state.SkipWithError("cannot make a folder in the temp dir");
+    {
+      auto save = openSqliteStore(folder + "/save.db");
+      if (!save) return state.SkipWithError("cannot open a save in the temp dir");
+      auto timed = std::make_unique<TimedStore>(std::move(save));
+      TimedStore* store = timed.get();
+      Island island(std::move(timed));
+      if (!island.load()) return state.SkipWithError("the island did not load");
+      store->takeMicroseconds();
+      state.ResumeTiming();
+      // As island-one-chop.jsonl: run for 0.8 s from half a second in, then stand and chop.
+      InputState& input = island.engine.service<InputState>();
+      for (int frame = 0; frame < int(30 / kFrameSeconds); ++frame) {
+        const double at = frame * kFrameSeconds;
+        if (at >= 0.5 && at < 1.3) input.holdDirection({1, 0});
+        else input.releaseDirection();
+        const auto start = BenchClock::now();
+        island.engine.frame(kFrameSeconds);
+        frameUs.push_back(microsecondsSince(start));
+        storeUs.push_back(store->takeMicroseconds());
+      }
+      state.PauseTiming();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    state.ResumeTiming();
+  }
+  state.counters["frame_median_us"] = percentile(frameUs, 0.5);
+  state.counters["frame_p99_us"] = percentile(frameUs, 0.99);
+  state.counters["frame_max_us"] = percentile(frameUs, 1.0);
+  state.counters["store_max_us"] = percentile(storeUs, 1.0);
+}
+BENCHMARK(BM_IslandChopOnDisk)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dw

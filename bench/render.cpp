@@ -1,10 +1,13 @@
 // Frames of the desktop player at 1280x720 through SDL's offscreen driver: the shipped island (or
 // the default scene) and a generated scene of 2,000 shapes. Simulation and render milliseconds are
-// reported separately. Run with LP_NUM_THREADS=2 taskset -c 0,1 to match the reference machine.
+// reported separately; frames per second counts whole frames, the rasteriser's work included (the
+// player keeps at most two frames in flight, and the last ones are waited for before the clock stops).
+// Run with LP_NUM_THREADS=2 taskset -c 0,1 to match the reference machine.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,17 +43,21 @@ void playFrames(benchmark::State& state, const std::function<bool(Engine&)>& bui
   if (!player) return state.SkipWithError(error.c_str());
   if (!build(engine)) return state.SkipWithError("the scene did not load");
   for (int i = 0; i < 10; ++i) player->step(1.0 / 55.0);  // warm up: first uploads, starts
+  player->window().finishFrames();
 
   double simulation = 0, render = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     player->step(1.0 / 55.0);
     simulation += player->times().simulation;
     render += player->times().render;
   }
+  player->window().finishFrames();
+  const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double n = double(state.iterations());
   state.counters["sim_ms"] = simulation / n;
   state.counters["render_ms"] = render / n;
-  state.counters["fps"] = 1000.0 * n / (simulation + render);
+  state.counters["fps"] = 1000.0 * n / wallMs;
   state.counters["meshes"] = player->drawStats().meshInstances;
   state.counters["draws"] = player->drawStats().drawCalls;
 }

@@ -1,6 +1,8 @@
 // Latency of the SQLite store: a committed setInt and a getInt, one call at a time as the game makes them,
 // and opening a save at start-up (its integrity check and write probe included).
 // Each call is timed on its own so that the median and the tail (checkpoints) show, not just the mean.
+// The store checkpoints on a thread of its own; writes here come back to back, far faster than play
+// makes them, so checkpoints keep running beside them.
 
 #include "platform/store/Store.h"
 
@@ -45,7 +47,8 @@ std::vector<std::string> makeKeys() {
   return keys;
 }
 
-/// Reports the median and 99th percentile of the per-call samples, in microseconds.
+/// Reports the median, the 99th and 99.9th percentiles and the slowest of the per-call samples, in
+/// microseconds.
 void reportPercentiles(benchmark::State& state, std::vector<double>& samplesUs) {
   if (samplesUs.empty()) return;
   const auto at = [&](double q) {
@@ -55,6 +58,8 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& samplesUs) 
   };
   state.counters["median_us"] = at(0.5);
   state.counters["p99_us"] = at(0.99);
+  state.counters["p999_us"] = at(0.999);
+  state.counters["max_us"] = at(1.0);
 }
 
 template <class Call>

@@ -52,6 +52,9 @@ function(dw_test_room name)
     target_compile_definitions(${name} PRIVATE DRIFTWOOD_BIN="$<TARGET_FILE:driftwood>"
                                                DRIFTWOOD_SCENARIOS="${PROJECT_SOURCE_DIR}/tests/scenarios")
     add_dependencies(${name} driftwood)
+    if(TARGET driftwood-desktop)  # what `driftwood play` loads
+      add_dependencies(${name} driftwood-desktop)
+    endif()
   endif()
   set(properties ENVIRONMENT "DRIFTWOOD_ASSETS=${DW_ASSETS_DIR}")
   if(ARG_USES_GL AND DW_SANITIZE)

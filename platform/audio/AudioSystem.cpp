@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/audio/RecordingAudioBackend.h"
-#include "platform/audio/SdlAudioBackend.h"
 
 namespace dw {
 
@@ -20,13 +19,6 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
   recording_ = dynamic_cast<RecordingAudioBackend*>(backend.get());
   backend_ = std::move(backend);
   applyMaster();
-}
-
-bool AudioSystem::useSdlBackend() {
-  auto sdl = SdlAudioBackend::open();
-  if (!sdl) return false;
-  setBackend(std::move(sdl));
-  return true;
 }
 
 void AudioSystem::setMuted(bool muted) {

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's audio service: owns the backend and the global volume and mute that a pause menu
-// switches. Headless engines record; the desktop player calls `useSdlBackend` before anything plays.
+// switches. Headless engines record; the desktop player sets its SDL backend before anything plays.
 
 #include <memory>
 
@@ -20,9 +20,6 @@ public:
   AudioBackend& backend() { return *backend_; }
   /// Voices started on the old backend are lost; set it before anything plays.
   void setBackend(std::unique_ptr<AudioBackend> backend);
-  /// Switches to SDL (dummy driver when there is no device); keeps the current backend and returns
-  /// false when SDL audio cannot start.
-  bool useSdlBackend();
   /// The recorder, when it is the backend.
   RecordingAudioBackend* recording() const { return recording_; }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -102,6 +103,8 @@ private:
 
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  /// The most derived type, set when attached: the key of lookups by type.
+  const std::type_info* concreteType_ = nullptr;
   unsigned callbacks_ = 0;
   int executionOrder_ = 0;
   uint64_t dispatchSeq_ = 0;  // attach order, for the order within an object

@@ -118,6 +118,7 @@ Component* GameObject::addComponent(const TypeInfo& type) {
 Component* GameObject::attach(std::unique_ptr<Component> component, const TypeInfo* type, unsigned callbacks) {
   Component* c = component.get();
   c->owner_ = this;
+  c->concreteType_ = &typeid(*c);
   c->type_ = type ? type : TypeRegistry::instance().find(std::type_index(typeid(*c)));
   c->callbacks_ = callbacks;
   c->executionOrder_ = c->type_ ? c->type_->executionOrder : 0;

@@ -61,7 +61,7 @@ public:
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+      if (T* t = as<T>(c.get()); t && !c->destroyPending_) return t;
     return nullptr;
   }
   /// The first component of the registered type `typeName` or of a subclass of it, or null.
@@ -70,7 +70,7 @@ public:
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+      if (T* t = as<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
     return out;
   }
   /// Depth first, this object included; inactive objects only when asked.
@@ -101,6 +101,25 @@ private:
   friend class Engine;
   friend class UpdateDispatch;
   GameObject(Scene& scene, std::string name);
+
+  /// `c` as a T, or null. Each concrete type is cast once per T: where its T part lies is remembered,
+  /// so a lookup costs pointer compares instead of a dynamic_cast (which compares type names across
+  /// libraries). Lookups run on the engine's thread.
+  template <class T>
+  static T* as(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+      return c;
+    } else {
+      constexpr std::ptrdiff_t kNotAT = PTRDIFF_MIN;
+      static std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> offsets;
+      char* base = reinterpret_cast<char*>(c);
+      for (const auto& [type, offset] : offsets)
+        if (type == c->concreteType_) return offset == kNotAT ? nullptr : reinterpret_cast<T*>(base + offset);
+      T* t = dynamic_cast<T*>(c);
+      offsets.emplace_back(c->concreteType_, t ? reinterpret_cast<const char*>(t) - base : kNotAT);
+      return t;
+    }
+  }
 
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -14,6 +14,7 @@ GameObject& Scene::insert(std::unique_ptr<GameObject> object, GameObject* parent
   if (parent) {
     ref.scene_ = parent->scene_;
     ref.parent_ = parent;
+    ref.transform_.worldStamp_ = parent->transform_.worldStamp_;  // its world pose is the parent's doing so far
     parent->children_.push_back(std::move(object));
     engine_.dispatch_.placed(ref, parent->children_.size() - 1);
   } else {

@@ -118,6 +118,11 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
           safeDiv(unrotated.z, localScale_.z)};
 }
 
+void Transform::passWorldStamp(uint64_t stamp) {
+  worldStamp_ = stamp;
+  for (const auto& child : owner_.children()) child->transform().passWorldStamp(stamp);
+}
+
 void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
   const glm::vec3 dir = worldTarget - position();
   if (glm::length(dir) < 1e-6f) return;

@@ -72,16 +72,23 @@ public:
   void lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
 
   /// Changes to local values or to the parent stamp the transform with a new, process-wide unique
-  /// number. The largest stamp along the parent chain changes whenever the world pose may have, so
-  /// caches of world state (physics) can skip what did not move. Writing the value a transform already holds
-  /// is no change.
+  /// number. Writing the value a transform already holds is no change.
   uint64_t changeStamp() const { return stamp_; }
+  /// The newest stamp of this transform and its parents, passed down to the children at each change:
+  /// it changes whenever the world pose may have, so caches of world state (physics) can skip what did
+  /// not move without walking the parent chain.
+  uint64_t worldChangeStamp() const { return worldStamp_; }
   /// The newest stamp handed out; while it stays the same, no transform anywhere changed.
   static uint64_t latestChangeStamp() { return latestStamp_.load(std::memory_order_relaxed); }
 
 private:
   friend class GameObject;
-  void touch() { stamp_ = latestStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  friend class Scene;
+  void touch() {
+    stamp_ = latestStamp_.fetch_add(1, std::memory_order_relaxed) + 1;
+    passWorldStamp(stamp_);
+  }
+  void passWorldStamp(uint64_t stamp);
   template <class T>
   void assign(T& field, const T& value) {
     if (field == value) return;
@@ -95,6 +102,7 @@ private:
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1.0f};
   uint64_t stamp_ = 0;
+  uint64_t worldStamp_ = 0;
 };
 
 /// A rotation looking along `forward` with `up` as close as possible to the given up.

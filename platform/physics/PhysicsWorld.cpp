@@ -19,13 +19,6 @@ namespace dw {
 
 namespace {
 
-/// Changes whenever the world pose of the object may have changed (see Transform::changeStamp).
-uint64_t worldStamp(const GameObject& o) {
-  uint64_t stamp = 0;
-  for (const GameObject* g = &o; g; g = g->parent()) stamp = std::max(stamp, g->transform().changeStamp());
-  return stamp;
-}
-
 int depthOf(const GameObject& o) {
   int depth = 0;
   for (const GameObject* g = o.parent(); g; g = g->parent()) ++depth;
@@ -314,7 +307,7 @@ btTransform colliderPose(const Collider& c, const glm::vec3& origin) {
 
 void PhysicsWorld::syncCollider(Collider& c) {
   const GameObject& o = c.gameObject();
-  const uint64_t stamp = worldStamp(o);
+  const uint64_t stamp = o.transform().worldChangeStamp();
   const bool moved = stamp != c.stamp_;
   c.stamp_ = stamp;
   if (moved || c.dirty_) attach(c, findBody(c));  // re-parenting can change the body
@@ -369,7 +362,7 @@ void PhysicsWorld::syncBody(Rigidbody& b) {
     rebuildBody(b);
     return;
   }
-  const uint64_t stamp = worldStamp(b.gameObject());
+  const uint64_t stamp = b.transform().worldChangeStamp();
   if (stamp != b.stamp_) {
     b.stamp_ = stamp;
     const btTransform pose = poseOf(b.transform());
@@ -444,7 +437,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
   b.body_ = std::move(body);
   bt_->world.addRigidBody(b.body_.get(), -1, -1);
   b.inWorld_ = true;
-  b.stamp_ = worldStamp(b.gameObject());
+  b.stamp_ = b.transform().worldChangeStamp();
 }
 
 void PhysicsWorld::applyPendingForces(Rigidbody& b) {
@@ -482,8 +475,8 @@ void PhysicsWorld::writeBackBodies() {
   }
   // What the simulation moved is already in place in Bullet; only shapes riding on it must follow.
   for (auto& [depth, b] : moving) {
-    b->stamp_ = worldStamp(b->gameObject());
-    for (Collider* c : b->compound_) c->stamp_ = worldStamp(c->gameObject());
+    b->stamp_ = b->transform().worldChangeStamp();
+    for (Collider* c : b->compound_) c->stamp_ = c->transform().worldChangeStamp();
   }
 }
 

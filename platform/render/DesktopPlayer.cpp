@@ -12,10 +12,11 @@
 #include "platform/core/Engine.h"
 #include "platform/graphics/Lighting.h"
 #include "platform/haptics/Haptics.h"
-#include "platform/haptics/RumbleHapticsBackend.h"
+#include "platform/render/RumbleHapticsBackend.h"
 #include "platform/input/InputState.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/SdlAudioBackend.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/WidgetRenderer.h"
 #include "platform/store/Store.h"
@@ -72,7 +73,7 @@ std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerO
   p->soundEffects_ = engine.store().getInt("sfx", 1) != 0;  // the menu shows it every frame while open
   if (options.useDevices) {
     AudioSystem& audio = engine.service<AudioSystem>();
-    audio.useSdlBackend();
+    audio.setBackend(SdlAudioBackend::open());
     audio.setMuted(!p->soundEffects());
     engine.service<Haptics>().setBackend(std::make_unique<RumbleHapticsBackend>());
   }

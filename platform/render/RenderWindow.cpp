@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 
 namespace dw {
@@ -47,6 +48,7 @@ std::unique_ptr<RenderWindow> RenderWindow::open(const WindowOptions& options, W
 }
 
 RenderWindow::~RenderWindow() {
+  for (void* fence : inFlight_) glDeleteSync(static_cast<GLsync>(fence));
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -66,6 +68,21 @@ glm::ivec2 RenderWindow::windowSize() const {
 
 uint32_t RenderWindow::windowId() const { return SDL_GetWindowID(window_); }
 
-void RenderWindow::swap() { SDL_GL_SwapWindow(window_); }
+void RenderWindow::swap() {
+  SDL_GL_SwapWindow(window_);
+  inFlight_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+  waitForFrames(kFramesInFlight);
+}
+
+void RenderWindow::waitForFrames(size_t mostInFlight) {
+  while (inFlight_.size() > mostInFlight) {
+    auto* oldest = static_cast<GLsync>(inFlight_.front());
+    inFlight_.pop_front();
+    // No timeout: a frame that never finishes is a lost context, and waiting is all there is to do.
+    while (glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1e9)) == GL_TIMEOUT_EXPIRED) {
+    }
+    glDeleteSync(oldest);
+  }
+}
 
 }  // namespace dw

@@ -1,6 +1,7 @@
 #pragma once
 // The SDL window and its GL 3.3 core context.
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -41,12 +42,22 @@ public:
   /// Size in the units of SDL's mouse events.
   glm::ivec2 windowSize() const;
   uint32_t windowId() const;
+  /// Shows the frame, then waits until no more than `kFramesInFlight` frames are still being drawn,
+  /// so a driver that queues work (the software rasteriser does) never piles frames up.
   void swap();
+  /// Waits until every swapped frame is drawn.
+  void finishFrames() { waitForFrames(0); }
+
+  static constexpr size_t kFramesInFlight = 2;
 
 private:
   RenderWindow() = default;
+  void waitForFrames(size_t mostInFlight);
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  /// One fence per swapped frame the GPU may still be drawing, oldest first.
+  std::deque<void*> inFlight_;
 };
 
 }  // namespace dw

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -45,6 +47,32 @@ constexpr const char* kProbeKey = "\x01store-write-probe";
 
 // How long to wait for another process that has the file open (a save tool finishing) before giving up.
 constexpr int kBusyTimeoutMs = 1000;
+
+// The log size (in 4 KiB pages, 16 MiB) that wakes the checkpoint thread: one checkpoint in about four
+// thousand writes. A write that lands while the checkpoint waits for the disk can wait with it.
+constexpr int kCheckpointFrames = 4000;
+// A log that keeps growing past this while writes never pause (a checkpoint then never catches up)
+// is checkpointed while writes wait, so the file stays bounded under any flood of writes.
+constexpr int kBlockingCheckpointFrames = 16000;
+
+// Rewrites a row without changing anything, so the log gets its first page. When the log was just
+// emptied, this is what writes its header and waits for the disk to have it, on the thread that runs it.
+constexpr const char* kRestartLog =
+    "BEGIN IMMEDIATE;"
+    "INSERT OR REPLACE INTO store (key, type, value) VALUES (char(1) || 'store-write-probe', 2, 'probe');"
+    "DELETE FROM store WHERE key = char(1) || 'store-write-probe';"
+    "COMMIT";
+
+/// Naps a few tens of microseconds before each try, for up to kBusyTimeoutMs in all; `start` holds
+/// when the first try of this wait failed.
+int retryShortly(void* start, int tries) {
+  auto& since = *static_cast<std::chrono::steady_clock::time_point*>(start);
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) since = now;
+  if (now - since >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(20));
+  return 1;
+}
 
 /// Resets a kept statement when a call is done with it, so it can be reused and holds no read snapshot
 /// (an open snapshot would stop checkpoints from emptying the WAL).
@@ -167,8 +195,10 @@ std::string moveAside(const std::string& path, std::string& error) {
 SqliteStore::SqliteStore(std::string path, bool readOnly) : path_(std::move(path)), readOnly_(readOnly) {}
 
 SqliteStore::~SqliteStore() {
+  stopCheckpoints();
   for (sqlite3_stmt* statement : {select_, upsert_, delete_, deleteAll_, keys_}) sqlite3_finalize(statement);
   sqlite3_close(db_);
+  if (lockFd_ >= 0) close(lockFd_);  // only now: the last connection has checkpointed and removed the log
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
@@ -183,7 +213,12 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
   std::string problem;
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, false));
   switch (store->connect(problem)) {
-    case Outcome::Ok: return store;
+    case Outcome::Ok:
+      if (store->restartLog(problem) != Outcome::Ok) {
+        logError("store: cannot open " + path + ": " + problem);
+        return nullptr;
+      }
+      return store;
     case Outcome::Failed: logError("store: cannot open " + path + ": " + problem); return nullptr;
     case Outcome::Unusable: break;
   }
@@ -202,7 +237,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
            " and started a fresh store");
 
   store.reset(new SqliteStore(path, false));
-  if (store->connect(problem) != Outcome::Ok) {
+  if (store->connect(problem) != Outcome::Ok || store->restartLog(problem) != Outcome::Ok) {
     logError("store: cannot open a fresh " + path + ": " + problem);
     return nullptr;
   }
@@ -268,13 +303,9 @@ SqliteStore::Outcome SqliteStore::connect(std::string& problem) {
     problem = "the file is read-only";
     return Outcome::Failed;
   }
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // Held for the store's life: reads and writes then take no file locks each (a read costs a few
-  // syscalls otherwise), and the WAL index lives in memory rather than in a -shm file. A reader cannot
-  // hold a WAL file that way.
-  if (!readOnly_)
-    if (Outcome outcome = run("PRAGMA locking_mode=EXCLUSIVE", nullptr, problem); outcome != Outcome::Ok)
-      return outcome;
+  // The checkpoint thread holds the log's locks for moments; SQLite's own wait sleeps a millisecond
+  // and more between tries, so waits are short naps up to the same second.
+  sqlite3_busy_handler(db_, &retryShortly, &busySince_);
 
   // quick_check misses keys out of order in a B-tree (a lookup then finds an old row, or none); the
   // full check costs a few milliseconds on a save of a few thousand values.
@@ -306,6 +337,92 @@ SqliteStore::Outcome SqliteStore::connect(std::string& problem) {
         rc != SQLITE_OK)
       return failure(rc, problem);
   return readOnly_ ? Outcome::Ok : probeWrite(problem);
+}
+
+SqliteStore::Outcome SqliteStore::restartLog(std::string& problem) {
+  // Held on the log, which SQLite keeps for as long as any connection has the file open. A lock on the
+  // file itself would not do: closing any descriptor of it drops the process's SQLite locks on it.
+  const std::string log = path_ + kSideSuffixes[0];
+  lockFd_ = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+  if (lockFd_ < 0) {
+    problem = "cannot open its log " + log + ": " + errnoText(errno);
+    return Outcome::Failed;
+  }
+  if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    problem = errno == EWOULDBLOCK ? "another store has it open" : "cannot lock its log: " + errnoText(errno);
+    return Outcome::Failed;
+  }
+  // Commits never checkpoint: SQLite's own checkpoints give way to this hook.
+  sqlite3_wal_hook(db_, &SqliteStore::onCommit, this);
+  // Emptied and started afresh now, so the first commit of play waits for no disk.
+  if (Outcome outcome = run("PRAGMA wal_checkpoint(TRUNCATE)", nullptr, problem); outcome != Outcome::Ok)
+    return outcome;
+  char* error = nullptr;
+  if (sqlite3_exec(db_, kRestartLog, nullptr, nullptr, &error) != SQLITE_OK) {
+    problem = error ? error : "cannot restart its log";
+    sqlite3_free(error);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return Outcome::Failed;
+  }
+  if (const int rc = sqlite3_open_v2(path_.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                     nullptr);
+      rc != SQLITE_OK) {
+    problem = std::string("cannot open a checkpoint connection: ") + sqlite3_errstr(rc);
+    return Outcome::Failed;
+  }
+  sqlite3_busy_timeout(checkpointDb_, kBusyTimeoutMs);
+  checkpointer_ = std::thread([this] { checkpointLoop(); });
+  return Outcome::Ok;
+}
+
+int SqliteStore::onCommit(void* store, sqlite3*, const char*, int frames) {
+  // Once per kCheckpointFrames pages, so a flood of writes does not keep the checkpoint thread on the log's locks.
+  if (frames >= kCheckpointFrames && frames % kCheckpointFrames < 2) {
+    auto* self = static_cast<SqliteStore*>(store);
+    {
+      std::lock_guard lock(self->checkpointMutex_);
+      self->checkpointDue_ = true;
+    }
+    self->checkpointWake_.notify_one();
+  }
+  return SQLITE_OK;
+}
+
+void SqliteStore::checkpointLoop() {
+  std::unique_lock lock(checkpointMutex_);
+  while (true) {
+    checkpointWake_.wait(lock, [this] { return checkpointDue_ || stopping_; });
+    if (stopping_) return;
+    checkpointDue_ = false;
+    lock.unlock();
+    // Copies the log into the file while commits go on appending to it.
+    int logFrames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc == SQLITE_OK && logFrames >= kBlockingCheckpointFrames)
+      rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames, &copied);
+    // Everything copied: this thread starts the log afresh, so no commit waits for the disk doing so.
+    if (rc == SQLITE_OK && copied == logFrames) rc = sqlite3_exec(checkpointDb_, kRestartLog, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      // Commits go on into a longer log; the next wake-up tries again.
+      sqlite3_exec(checkpointDb_, "ROLLBACK", nullptr, nullptr, nullptr);
+      if ((rc & 0xff) != SQLITE_BUSY)
+        logWarning("store: cannot checkpoint " + path_ + ": " + sqlite3_errmsg(checkpointDb_));
+    }
+    lock.lock();
+  }
+}
+
+void SqliteStore::stopCheckpoints() {
+  if (checkpointer_.joinable()) {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      stopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    checkpointer_.join();
+  }
+  sqlite3_close(checkpointDb_);
+  checkpointDb_ = nullptr;
 }
 
 SqliteStore::Outcome SqliteStore::checkShape(std::string& problem) {

@@ -1,7 +1,11 @@
 #pragma once
 // The SQLite backend of the store: one row per key holding its type and value, committed on every write.
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "platform/store/Store.h"
 
@@ -14,6 +18,11 @@ namespace dw {
 /// transaction. A killed process loses no committed write; a power cut or an operating-system crash can
 /// lose the last commits, but never leaves the file corrupt. The store holds the file exclusively while
 /// it is open (a second opener gets null). One thread at a time.
+///
+/// A commit only appends to the write-ahead log, which the kernel keeps whatever becomes of the process.
+/// The work that waits for the disk stays off the caller's thread: the log is restarted when the store
+/// opens, and checkpoints (copying the log into the file, then starting the log afresh) run on a
+/// thread of the store's own with a connection of its own.
 class SqliteStore : public Store {
 public:
   /// Opens or creates the file and its folder; an unusable file is moved aside (see `openSqliteStore`).
@@ -48,6 +57,11 @@ private:
   Outcome probeWrite(std::string& problem);
   Outcome run(const char* sql, std::string* firstRow, std::string& problem);
   Outcome failure(int code, std::string& problem) const;
+  /// Takes the file for this store, starts its log afresh and starts the checkpoint thread.
+  Outcome restartLog(std::string& problem);
+  void stopCheckpoints();
+  void checkpointLoop();
+  static int onCommit(void* store, sqlite3* db, const char* name, int frames);
   bool writeRow(const std::string& key, const std::optional<StoreValue>& value);
   bool writeDeleteAll();
   void noteUnsaved(const std::string& action);
@@ -65,6 +79,18 @@ private:
   /// A failed delete of every key, committed before `unsaved_` on a retry.
   bool unsavedDeleteAll_ = false;
   std::string unsavedReason_;
+
+  /// When the current wait for another connection's lock began.
+  std::chrono::steady_clock::time_point busySince_;
+  /// Held for the store's life: no second store opens the file meanwhile.
+  int lockFd_ = -1;
+  /// The checkpoint thread's connection and its wake-up.
+  sqlite3* checkpointDb_ = nullptr;
+  std::thread checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool checkpointDue_ = false;
+  bool stopping_ = false;
 };
 
 }  // namespace dw

@@ -46,13 +46,14 @@ void TweenState::goTo(double position) {
     return;
   }
   completed_ = false;  // a sequence playing backwards can bring a finished tween back
-  const auto loop = int64_t(run / loopLength);
+  const double loopsRun = run / loopLength;
+  const auto loop = int64_t(loopsRun);
   if (loop != loopIndex_) {
     if (loop > loopIndex_ && loopType == LoopType::Restart) restartLoop();
     loopIndex_ = loop;
     if (killed_) return;
   }
-  double progress = (run - double(loop) * loopLength) / loopLength;
+  double progress = loopsRun - double(loop);
   if (loopType == LoopType::Yoyo && loop % 2 == 1) progress = 1 - progress;
   render(evaluateEase(ease, float(progress)));
   fire(onUpdate);

@@ -10,14 +10,44 @@ namespace dw {
 
 namespace {
 
+/// A value of a transform that tweens read and write.
+template <class T>
+struct Channel {
+  T (*get)(const Transform&);
+  void (*set)(Transform&, const T&);
+};
+
+const Channel<glm::vec3> kPosition{[](const Transform& t) { return t.position(); },
+                                   [](Transform& t, const glm::vec3& v) { t.setPosition(v); }};
+const Channel<glm::vec3> kLocalPosition{[](const Transform& t) { return t.localPosition(); },
+                                        [](Transform& t, const glm::vec3& v) { t.setLocalPosition(v); }};
+const Channel<glm::vec3> kLocalScale{[](const Transform& t) { return t.localScale(); },
+                                     [](Transform& t, const glm::vec3& v) { t.setLocalScale(v); }};
+const Channel<glm::quat> kRotation{[](const Transform& t) { return t.rotation(); },
+                                   [](Transform& t, const glm::quat& q) { t.setRotation(q); }};
+const Channel<glm::quat> kLocalRotation{[](const Transform& t) { return t.localRotation(); },
+                                        [](Transform& t, const glm::quat& q) { t.setLocalRotation(q); }};
+const Channel<glm::vec3> kEulerAngles{[](const Transform& t) { return t.eulerAngles(); },
+                                      [](Transform& t, const glm::vec3& v) { t.setEulerAngles(v); }};
+const Channel<glm::vec3> kLocalEulerAngles{[](const Transform& t) { return t.localEulerAngles(); },
+                                           [](Transform& t, const glm::vec3& v) { t.setLocalEulerAngles(v); }};
+
+/// A channel of one transform, read and written without going through std::function.
+template <class T>
+struct ChannelAccess {
+  Transform* transform;
+  const Channel<T>* channel;
+  T get() const { return channel->get(*transform); }
+  void set(const T& value) const { channel->set(*transform, value); }
+};
+
 /// Swings through precomputed offsets from the start value and lands on it again (punch, shake).
 /// `T` is glm::vec3 (offsets add) or glm::quat (offsets are Euler degrees turned about local axes).
 template <class T>
 class OffsetTween : public TweenState {
 public:
-  OffsetTween(std::function<T()> get, std::function<void(const T&)> set, const std::vector<glm::vec3>& points,
-              float duration)
-      : get_(std::move(get)), set_(std::move(set)), duration_(duration) {
+  OffsetTween(ChannelAccess<T> access, const std::vector<glm::vec3>& points, float duration)
+      : access_(access), duration_(duration) {
     ease = Ease::Linear;  // the swings carry their own shape
     for (const glm::vec3& p : points) {
       if constexpr (std::is_same_v<T, glm::quat>) {
@@ -34,10 +64,10 @@ public:
 
 protected:
   double loopDuration() const override { return duration_; }
-  void begin() override { origin_ = get_(); }
+  void begin() override { origin_ = access_.get(); }
   void render(float t) override {
     if (t <= 0 || t >= 1) {
-      set_(origin_);
+      access_.set(origin_);
       return;
     }
     const size_t segments = points_.size() - 1;
@@ -45,13 +75,12 @@ protected:
     const size_t i = std::min(size_t(along), segments - 1);
     const float f = along - float(i);
     if constexpr (std::is_same_v<T, glm::quat>)
-      set_(origin_ * glm::normalize(points_[i] * (1 - f) + points_[i + 1] * f));
-    else set_(origin_ + points_[i] * (1 - f) + points_[i + 1] * f);
+      access_.set(origin_ * (points_[i] * (1 - f) + points_[i + 1] * f));  // the transform normalizes it
+    else access_.set(origin_ + points_[i] * (1 - f) + points_[i + 1] * f);
   }
 
 private:
-  std::function<T()> get_;
-  std::function<void(const T&)> set_;
+  ChannelAccess<T> access_;
   std::vector<T> points_;  // first and last are no offset
   float duration_;
   T origin_{};
@@ -106,40 +135,11 @@ std::vector<glm::vec3> shakePoints(const glm::vec3& strength, float duration, in
   return points;
 }
 
-/// A value of a transform that tweens read and write.
-template <class T>
-struct Channel {
-  T (*get)(const Transform&);
-  void (*set)(Transform&, const T&);
-};
-
-const Channel<glm::vec3> kPosition{[](const Transform& t) { return t.position(); },
-                                   [](Transform& t, const glm::vec3& v) { t.setPosition(v); }};
-const Channel<glm::vec3> kLocalPosition{[](const Transform& t) { return t.localPosition(); },
-                                        [](Transform& t, const glm::vec3& v) { t.setLocalPosition(v); }};
-const Channel<glm::vec3> kLocalScale{[](const Transform& t) { return t.localScale(); },
-                                     [](Transform& t, const glm::vec3& v) { t.setLocalScale(v); }};
-const Channel<glm::quat> kRotation{[](const Transform& t) { return t.rotation(); },
-                                   [](Transform& t, const glm::quat& q) { t.setRotation(q); }};
-const Channel<glm::quat> kLocalRotation{[](const Transform& t) { return t.localRotation(); },
-                                        [](Transform& t, const glm::quat& q) { t.setLocalRotation(q); }};
-const Channel<glm::vec3> kEulerAngles{[](const Transform& t) { return t.eulerAngles(); },
-                                      [](Transform& t, const glm::vec3& v) { t.setEulerAngles(v); }};
-const Channel<glm::vec3> kLocalEulerAngles{[](const Transform& t) { return t.localEulerAngles(); },
-                                           [](Transform& t, const glm::vec3& v) { t.setLocalEulerAngles(v); }};
-
-template <class T>
-std::function<T()> getter(Transform& t, const Channel<T>& c) {
-  return [tr = &t, get = c.get] { return get(*tr); };
-}
-template <class T>
-std::function<void(const T&)> setter(Transform& t, const Channel<T>& c) {
-  return [tr = &t, set = c.set](const T& v) { set(*tr, v); };
-}
-
 template <class T>
 Tween toChannel(Transform& t, const Channel<T>& c, const T& end, float duration) {
-  return tween::to<T>(&t.gameObject(), getter(t, c), setter(t, c), end, duration);
+  auto state = std::make_shared<ValueTween<T, ChannelAccess<T>>>(ChannelAccess<T>{&t, &c}, end, duration);
+  state->setTarget(&t.gameObject());
+  return tween::runner().add(std::move(state));
 }
 
 /// One component of a vector channel, leaving the others free for other tweens.
@@ -157,7 +157,7 @@ Tween toChannelAxis(Transform& t, const Channel<glm::vec3>& c, Axis axis, float 
 
 template <class T>
 Tween offsetChannel(Transform& t, const Channel<T>& c, const std::vector<glm::vec3>& points, float duration) {
-  auto state = std::make_shared<OffsetTween<T>>(getter(t, c), setter(t, c), points, duration);
+  auto state = std::make_shared<OffsetTween<T>>(ChannelAccess<T>{&t, &c}, points, duration);
   state->setTarget(&t.gameObject());
   return tween::runner().add(std::move(state));
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A tween of one value read and written through a getter and a setter.
 
+#include <cmath>
 #include <functional>
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Color.h"
@@ -11,7 +13,8 @@
 
 namespace dw {
 
-/// How each tweenable type blends and offsets. Blends are exact at t = 0 and t = 1.
+/// How each tweenable type blends and offsets. A `Path` is worked out once from the start and end
+/// values (when a tween starts), so each step only evaluates it.
 template <class T>
 struct TweenValue {
   static_assert(sizeof(T) == 0, "tweens animate float, glm::vec2, glm::vec3, glm::quat or dw::Color");
@@ -20,34 +23,77 @@ struct TweenValue {
 template <class T>
 requires std::is_same_v<T, float> || std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3>
 struct TweenValue<T> {
-  static T blend(const T& a, const T& b, float t) { return a * (1 - t) + b * t; }
+  struct Path {
+    T from, to;
+  };
+  static Path path(const T& a, const T& b) { return {a, b}; }
+  static T at(const Path& p, float t) { return p.from * (1 - t) + p.to * t; }
   static T offset(const T& a, const T& delta) { return a + delta; }
 };
 
 template <>
 struct TweenValue<glm::quat> {
-  static glm::quat blend(const glm::quat& a, const glm::quat& b, float t) { return glm::slerp(a, b, t); }
+  /// The short way round from `from` to `to`, with its angle: a step costs two sines.
+  struct Path {
+    glm::quat from, to;
+    float angle = 0;  // 0: too close to need the sphere, blended straight
+    float inverseSin = 0;
+  };
+  static Path path(const glm::quat& a, const glm::quat& b) {
+    Path p{a, b};
+    float cosAngle = glm::dot(a, b);
+    if (cosAngle < 0) {
+      p.to = -b;
+      cosAngle = -cosAngle;
+    }
+    if (cosAngle <= 1 - glm::epsilon<float>()) {
+      p.angle = std::acos(cosAngle);
+      p.inverseSin = 1 / std::sin(p.angle);
+    }
+    return p;
+  }
+  static glm::quat at(const Path& p, float t) {
+    if (p.angle == 0) return p.from * (1 - t) + p.to * t;
+    return (std::sin((1 - t) * p.angle) * p.from + std::sin(t * p.angle) * p.to) * p.inverseSin;
+  }
   static glm::quat offset(const glm::quat& a, const glm::quat& delta) { return a * delta; }
 };
 
 template <>
 struct TweenValue<Color> {
-  static Color blend(const Color& a, const Color& b, float t) {
+  struct Path {
+    Color from, to;
+  };
+  static Path path(const Color& a, const Color& b) { return {a, b}; }
+  static Color at(const Path& p, float t) {
     const float s = 1 - t;
-    return {a.r * s + b.r * t, a.g * s + b.g * t, a.b * s + b.b * t, a.a * s + b.a * t};
+    return {p.from.r * s + p.to.r * t, p.from.g * s + p.to.g * t, p.from.b * s + p.to.b * t,
+            p.from.a * s + p.to.a * t};
   }
   static Color offset(const Color& a, const Color& d) { return {a.r + d.r, a.g + d.g, a.b + d.b, a.a + d.a}; }
 };
 
-/// Tweens a value from its start (read when the delay has passed, or set with from) to an end value.
+/// Reads and writes a tweened value through a getter and a setter.
 template <class T>
+struct FunctionAccess {
+  std::function<T()> get;
+  std::function<void(const T&)> set;
+};
+
+/// Tweens a value from its start (read when the delay has passed, or set with from) to an end value.
+/// `Access` has `get()` and `set(value)`; a cheaper one than functions suits tweens that run by the
+/// thousand (transforms).
+template <class T, class Access = FunctionAccess<T>>
 class ValueTween : public TweenState {
 public:
   using Getter = std::function<T()>;
   using Setter = std::function<void(const T&)>;
 
   ValueTween(Getter get, Setter set, const T& end, float duration)
-      : get_(std::move(get)), set_(std::move(set)), end_(end), duration_(duration) {}
+    requires std::is_same_v<Access, FunctionAccess<T>>
+      : ValueTween(Access{std::move(get), std::move(set)}, end, duration) {}
+  ValueTween(Access access, const T& end, float duration)
+      : access_(std::move(access)), end_(end), duration_(duration) {}
 
   bool assignFrom(const std::any& value) override {
     if (auto* v = std::any_cast<T>(&value)) return useFrom(*v);
@@ -68,10 +114,12 @@ public:
 protected:
   double loopDuration() const override { return duration_; }
   void begin() override {
-    if (!hasFrom_) from_ = get_();
+    if (!hasFrom_) from_ = access_.get();
     to_ = relative_ ? TweenValue<T>::offset(from_, end_) : end_;
+    path_ = TweenValue<T>::path(from_, to_);
   }
-  void render(float t) override { set_(t == 0 ? from_ : t == 1 ? to_ : TweenValue<T>::blend(from_, to_, t)); }
+  // Exact at the ends.
+  void render(float t) override { access_.set(t == 0 ? from_ : t == 1 ? to_ : TweenValue<T>::at(path_, t)); }
 
 private:
   bool useFrom(const T& v) {
@@ -80,9 +128,9 @@ private:
     return true;
   }
 
-  Getter get_;
-  Setter set_;
+  Access access_;
   T end_, from_{}, to_{};
+  typename TweenValue<T>::Path path_{};
   float duration_;
   bool hasFrom_ = false;
   bool relative_ = false;

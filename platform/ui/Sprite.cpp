@@ -9,15 +9,21 @@ namespace dw {
 
 Color Sprite::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-  const std::uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+  const std::uint8_t* p = &pixels()[(size_t(y) * size_t(width) + size_t(x)) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+const std::vector<std::uint8_t>& Sprite::pixels() const {
+  std::call_once(painted_, [this] {
+    if (icon) pixels_ = icon->rasterize();
+  });
+  return pixels_;
 }
 
 std::shared_ptr<Sprite> Sprite::fromIcon(const GeneratedIcon& icon) {
   auto sprite = std::make_shared<Sprite>();
   sprite->width = icon.width;
   sprite->height = icon.height;
-  sprite->pixels = icon.rasterize();
   sprite->icon = icon;
   return sprite;
 }
@@ -29,7 +35,7 @@ std::shared_ptr<Sprite> Sprite::fromPng(const std::vector<std::uint8_t>& bytes, 
   auto sprite = std::make_shared<Sprite>();
   sprite->width = w;
   sprite->height = h;
-  sprite->pixels.assign(data, data + size_t(w) * size_t(h) * 4);
+  sprite->pixels_.assign(data, data + size_t(w) * size_t(h) * 4);
   stbi_image_free(data);
   return sprite;
 }

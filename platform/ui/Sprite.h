@@ -1,10 +1,13 @@
 #pragma once
 // Pictures for images: loaded from a PNG file, or generated from a JSON icon description so the
 // game can ship art it makes itself. "Icons/Wood" finds Icons/Wood.png, else Icons/Wood.json.
+// A generated picture is painted when something first asks for its pixels (a renderer drawing it), so a
+// game that never draws, headless, never paints one.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -19,10 +22,11 @@ namespace dw {
 struct Sprite : Asset {
   int width = 0;
   int height = 0;
-  /// RGBA8, top row first, straight alpha.
-  std::vector<std::uint8_t> pixels;
   /// Set when the sprite was generated; the renderer draws its glyph.
   std::optional<GeneratedIcon> icon;
+
+  /// RGBA8, top row first, straight alpha; a generated sprite paints them on the first call.
+  const std::vector<std::uint8_t>& pixels() const;
 
   glm::vec2 size() const { return {float(width), float(height)}; }
   /// Width ÷ height; 1 for an empty sprite.
@@ -33,6 +37,10 @@ struct Sprite : Asset {
   static std::shared_ptr<Sprite> fromIcon(const GeneratedIcon& icon);
   /// Decodes PNG bytes; throws LoadError naming `source` when they are not a picture.
   static std::shared_ptr<Sprite> fromPng(const std::vector<std::uint8_t>& bytes, const std::string& source);
+
+private:
+  mutable std::vector<std::uint8_t> pixels_;
+  mutable std::once_flag painted_;
 };
 
 template <>

@@ -295,12 +295,12 @@ TEST(RunCommand, WritesThatCannotBeSavedEndTheRunWithASummary) {
   const std::string save = dir.file("save.db");
   ProcessResult r;
   {
-    // The child may write files of a few pages only, as on a nearly full disk: the save opens, and
-    // the writes of the run soon fail.
+    // The child may write files of a few pages only, as on a nearly full disk: the save opens (its
+    // 32 KiB log index included), and the writes of the run soon fail.
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit lowered = saved;
-    lowered.rlim_cur = 20000;
+    lowered.rlim_cur = 40000;
     auto* previous = signal(SIGXFSZ, SIG_IGN);  // inherited: a write past the limit fails with EFBIG
     setrlimit(RLIMIT_FSIZE, &lowered);
     r = runDriftwood(dir, {"run", "--scene", "sandbox", "--save", save, "--seconds", "10"});

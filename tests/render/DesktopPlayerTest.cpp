@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 #include <SDL2/SDL.h>
 #include <stb_image.h>
 
@@ -240,6 +242,31 @@ private:
   MemoryStore values_;
   bool unsaved_ = false;
 };
+
+/// Resident memory of this process, in MiB.
+double residentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// The software rasteriser queues frames it has not drawn yet; the player waits for all but the last two,
+// so a long run holds no more memory than a short one. Unbounded, 300 frames of the island pile up
+// about 100 MiB more.
+TEST(DesktopPlayerTest, ALongOffscreenRunKeepsItsMemoryFlat) {
+  constexpr double kBoundMiB = 24;
+  const std::filesystem::path island = Resources::assetsRoot() / "scenes" / "island.json";
+  if (!std::filesystem::is_regular_file(island)) GTEST_SKIP() << "no island scene yet";
+  HeadlessWorld world;
+  auto player = openOffscreen(world.engine());
+  ASSERT_TRUE(player);
+  ASSERT_TRUE(SceneLoader::loadFile(world.engine(), island.string()));
+  for (int i = 0; i < 30; ++i) player->step(1.0 / 55.0);  // first uploads, the driver's own buffers
+  const double settled = residentMiB();
+  for (int i = 0; i < 300; ++i) player->step(1.0 / 55.0);
+  EXPECT_LT(residentMiB() - settled, kBoundMiB) << "after 30 frames " << settled << " MiB";
+}
 
 TEST(DesktopPlayerTest, ProgressThatCannotBeSavedIsShownAndRetried) {
   HeadlessWorld world;

@@ -6,7 +6,7 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/SdlAudioBackend.h"
+#include "platform/render/SdlAudioBackend.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw {
@@ -80,11 +80,12 @@ TEST(SdlAudioBackend, FallsBackToTheDummyDriverAndPlaysThroughIt) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   HeadlessWorld world;
   AudioSystem& audio = world.engine().service<AudioSystem>();
-  ASSERT_TRUE(audio.useSdlBackend());
-  EXPECT_EQ(world.log().count("using SDL's dummy audio driver"), 1u);
+  auto opened = SdlAudioBackend::open();
+  SdlAudioBackend* sdl = opened.get();
+  audio.setBackend(std::move(opened));
   EXPECT_EQ(audio.recording(), nullptr);
-  auto* sdl = dynamic_cast<SdlAudioBackend*>(&audio.backend());
-  ASSERT_TRUE(sdl);
+  ASSERT_TRUE(sdl->waitUntilOpen());
+  EXPECT_EQ(world.log().count("using SDL's dummy audio driver"), 1u);
   EXPECT_EQ(sdl->driver(), "dummy");
 
   const VoiceId looping = sdl->play({constantClip(8000, 1, {0.1f}, 80), 1, 1, true, false, "Ocean"});

@@ -51,5 +51,38 @@ TEST(TransformChangeStamp, OnlyWritesThatChangeAValueStampTheTransform) {
   }
 }
 
+// The world stamp changes with any change up the parent chain, and only then.
+TEST(TransformChangeStamp, TheWorldStampFollowsEveryChangeUpTheParentChain) {
+  HeadlessWorld world;
+  GameObject& root = world.scene().createObject("Root");
+  root.transform().setLocalPosition({1, 0, 0});
+  GameObject& arm = world.scene().createObject("Arm", &root);
+  GameObject& hand = world.scene().createObject("Hand", &arm);
+  GameObject& other = world.scene().createObject("Other");
+  EXPECT_EQ(hand.transform().worldChangeStamp(), root.transform().worldChangeStamp())
+      << "a new child starts from its parent's";
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool handMoves;
+  };
+  const Step steps[] = {
+      {"the root moves", [&] { root.transform().setLocalPosition({2, 0, 0}); }, true},
+      {"the arm turns", [&] { arm.transform().rotate({0, 10, 0}); }, true},
+      {"the hand scales", [&] { hand.transform().setLocalScale(glm::vec3(2)); }, true},
+      {"another object moves", [&] { other.transform().setLocalPosition({0, 5, 0}); }, false},
+      {"the root is written the value it has", [&] { root.transform().setLocalPosition({2, 0, 0}); }, false},
+      {"the arm goes under another parent", [&] { arm.setParent(&other); }, true},
+      {"the old root moves", [&] { root.transform().setLocalPosition({3, 0, 0}); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint64_t before = hand.transform().worldChangeStamp();
+    step.change();
+    EXPECT_EQ(hand.transform().worldChangeStamp() != before, step.handMoves);
+  }
+}
+
 }  // namespace
 }  // namespace dw

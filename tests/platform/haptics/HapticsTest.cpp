@@ -5,7 +5,7 @@
 
 #include "platform/haptics/Haptics.h"
 #include "platform/haptics/RecordingHapticsBackend.h"
-#include "platform/haptics/RumbleHapticsBackend.h"
+#include "platform/render/RumbleHapticsBackend.h"
 #include "support/HeadlessWorld.h"
 
 namespace dw {

@@ -65,7 +65,7 @@ TEST_F(SpriteTest, PngIsDecodedAndPreferredOverADescription) {
   EXPECT_FALSE(sprite->icon);
   EXPECT_EQ(sprite->width, 3);
   EXPECT_EQ(sprite->height, 2);
-  EXPECT_EQ(sprite->pixels, rgba);
+  EXPECT_EQ(sprite->pixels(), rgba);
 }
 
 TEST_F(SpriteTest, BadFilesAreReportedWithWhereAndWhat) {

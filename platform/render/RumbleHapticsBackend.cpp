@@ -1,4 +1,4 @@
-#include "platform/haptics/RumbleHapticsBackend.h"
+#include "platform/render/RumbleHapticsBackend.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,6 @@
-#include "platform/audio/SdlAudioBackend.h"
+#include "platform/render/SdlAudioBackend.h"
 
 #include <SDL.h>
-#include <cstdlib>
 
 #include "platform/log/Log.h"
 
@@ -41,16 +40,26 @@ bool SdlAudioBackend::openDevice(std::string& error) {
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
+  backend->opening_ = std::thread([b = backend.get()] { b->openDeviceOrDummy(); });
+  return backend;
+}
+
+void SdlAudioBackend::openDeviceOrDummy() {
   std::string error;
-  if (backend->openDevice(error)) return backend;
+  if (openDevice(error)) return;
   logInfo("Audio: no sound device (" + error + "); using SDL's dummy audio driver");
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (backend->openDevice(error)) return backend;
-  logError("Audio: SDL audio cannot start: " + error);
-  return nullptr;
+  // Above the environment's choice, which is what failed.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  if (!openDevice(error)) logError("Audio: SDL audio cannot start: " + error);
+}
+
+bool SdlAudioBackend::waitUntilOpen() {
+  if (opening_.joinable()) opening_.join();
+  return device_ != 0;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+  if (!waitUntilOpen()) return;
   // Closing waits for a running callback, so the mixer is never used after this.
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,0 +1,28 @@
+#pragma once
+// What `driftwood play` is told on the command line, and the entry point of the desktop part that plays
+// it. The desktop part (window, GL, SDL audio) is a library of its own, loaded only when `play` runs,
+// so the headless commands never load those libraries.
+
+#include <cstdint>
+#include <string>
+
+namespace dw {
+
+struct PlayOptions {
+  std::string scene;
+  std::string savePath;
+  uint64_t seed = 1;
+  bool offscreen = false;
+  std::string screenshot;
+  long frames = -1;
+  std::string inputFile;
+  /// Window size in pixels, "1280x720"; empty for the default.
+  std::string size;
+};
+
+}  // namespace dw
+
+/// The desktop library's entry point, found by this name: plays and returns the exit code.
+extern "C" int driftwoodPlay(const dw::PlayOptions& options);
+/// The desktop library's file name, beside the executable.
+inline constexpr const char* kDriftwoodDesktopLibrary = "libdriftwood-desktop.so";
