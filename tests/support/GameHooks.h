@@ -57,10 +57,14 @@ public:
   void syncAll() override { ++menuSyncs; }
   void sync(InventoryUI&, InventorySystem& inventory) override { displaySyncs.push_back(&inventory); }
   void spawn(const FloatingTextRequest& request) override { floatingTexts.push_back(request); }
-  void ShowAdPanel(const AssetRef<Sprite>&, int, std::function<void(bool)> resultAction) override {
+  void offer(const AssetRef<Sprite>&, int, std::function<void(bool)> resultAction) override {
     advertOffer = std::move(resultAction);
   }
-  void HideADPopup() override { advertOffer = nullptr; }
+  void withdraw() override { advertOffer = nullptr; }
+  void setRewardedResultAction(std::function<void(bool)> resultAction) override {
+    advertOffer = std::move(resultAction);
+  }
+  void playRewarded(const std::string& placement) override { rewardedPlacements.push_back(placement); }
 
   /// Forgets what the hooks saw so far (scene loading syncs displays, for example).
   void clear() {
@@ -70,6 +74,7 @@ public:
     floatingTexts.clear();
     panels.clear();
     advertOffer = nullptr;
+    rewardedPlacements.clear();
   }
 
   int missionChecks = 0;
@@ -81,6 +86,8 @@ public:
   std::vector<std::string> panels;
   /// The handler of the rewarded video on offer; empty when none is.
   std::function<void(bool)> advertOffer;
+  /// The placements rewarded videos were asked for, in order.
+  std::vector<std::string> rewardedPlacements;
   /// Called with "check" or "counter" before each of those is recorded, to see what surrounds it.
   std::function<void(const std::string& hook)> observe;
 

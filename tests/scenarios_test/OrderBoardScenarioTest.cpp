@@ -1,0 +1,109 @@
+// The order board on the real executable: an order completed, its slot cooling down across restarts
+// on the wall clock, and play with no advert ever filled.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/DriftwoodProcess.h"
+
+namespace dw::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+/// Where a new game's castaway wakes.
+constexpr float kStartX = 27, kStartZ = 118;
+const std::string kSlot = "OrderBoardCanvas/OrderBoardPanel/Order0";
+
+struct Outcome {
+  Json store, scene;
+  const Json& object(const std::string& path) const {
+    for (auto& o : scene["objects"])
+      if (o["path"] == path) return o;
+    ADD_FAILURE() << "no object " << path;
+    static const Json none;
+    return none;
+  }
+  bool active(const std::string& path) const { return object(path)["activeSelf"].get<bool>(); }
+  int integer(const std::string& key) const { return store.contains(key) ? store[key]["value"].get<int>() : -99; }
+};
+
+Outcome play(const ScratchDir& dir, const std::vector<std::string>& extra, const std::string& script,
+         const std::string& seconds) {
+  std::vector<std::string> args = {"run", "--save", dir.file("save.db"), "--seconds", seconds, "--input",
+                                   scenarioFile(script).string(), "--dump-store", dir.file("store.json"),
+                                   "--dump-scene", dir.file("scene.json"), "--log", dir.file("log.txt")};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const ProcessResult r = runDriftwood(dir, args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return {Json::parse(readFile(dir.file("store.json"))), Json::parse(readFile(dir.file("scene.json")))};
+}
+
+TEST(OrderBoardScenarioTest, ACompletedOrderCoolsDownAcrossRestartsUntilTheClockHasMovedOn) {
+  ScratchDir dir;
+  // A new game whose castaway carries ten wood: the first slot asks for five.
+  ASSERT_EQ(runDriftwood(dir, {"save", "--save", dir.file("save.db"), "set", "PlayerWood", "--int", "10"}).exitCode, 0);
+  const std::vector<std::string> island = {"--scene", "island"};
+
+  const Outcome completed = play(dir, island, "island-order-complete.jsonl", "10");
+  EXPECT_EQ(completed.integer("PlayerWood"), 5);
+  EXPECT_EQ(completed.integer("PlayerGold"), 5);
+  EXPECT_EQ(completed.integer("OrderCompleteCount"), 1);
+  EXPECT_EQ(completed.integer("offerPossibility_0"), -1);
+  EXPECT_TRUE(completed.store.contains("offerItemTimer_0"));
+  EXPECT_TRUE(completed.active(kSlot + "/Timer"));
+  EXPECT_FALSE(completed.active(kSlot + "/Purchase"));
+  EXPECT_TRUE(completed.active("OrderBoardCanvas/OrderBoardPanel/Order1/Purchase")) << "the others keep offering";
+
+  // Started again at once: still cooling down.
+  const Outcome reopened = play(dir, island, "island-order-reopen.jsonl", "6");
+  EXPECT_TRUE(reopened.active(kSlot + "/Timer"));
+  EXPECT_EQ(reopened.integer("offerPossibility_0"), -1);
+
+  // Ten minutes on: the slot draws a new order from the normal list at its first filling.
+  const Outcome later = play(dir, island, "island-order-ten-minutes-later.jsonl", "6");
+  EXPECT_FALSE(later.active(kSlot + "/Timer"));
+  EXPECT_TRUE(later.active(kSlot + "/Purchase"));
+  EXPECT_GE(later.integer("offerPossibility_0"), 0);
+  EXPECT_FALSE(later.store.contains("caseA_0"));
+  EXPECT_EQ(later.integer("OrderCompleteCount"), 1);
+}
+
+TEST(OrderBoardScenarioTest, WithNoAdvertFillEveryAdvertButtonStaysGreyedAndPlayGoesOn) {
+  ScratchDir dir;
+  ASSERT_EQ(runDriftwood(dir, {"save", "--save", dir.file("save.db"), "set", "PlayerWood", "--int", "10"}).exitCode, 0);
+  const std::string vendors = dir.write("vendors.json", R"({"mediation": {
+      "interstitial": {"fills": ["fail"], "failReason": "No Fill"},
+      "rewarded": {"fills": ["fail"], "failReason": "No Fill"},
+      "banner": {"fills": ["fail"], "failReason": "No Fill"}}})");
+  const Outcome run = play(dir, {"--vendors", vendors}, "boot-no-advert-fill.jsonl", "24");
+  const std::string log = readFile(dir.file("log.txt"));
+  ASSERT_NE(log.find("[KILN] All modules are initialized."), std::string::npos) << log;
+
+  int buttons = 0;
+  for (const Json& o : run.scene["objects"]) {
+    bool advert = false, interactable = false;
+    for (const Json& c : o["components"]) {
+      if (c["component"] == "RewardVideoButton") advert = true;
+      if (c["component"] == "Button") interactable = c["interactable"].get<bool>();
+    }
+    if (!advert) continue;
+    ++buttons;
+    EXPECT_FALSE(interactable) << o["path"];
+  }
+  EXPECT_GE(buttons, 13) << "the offer panel's and the order board's advert buttons";
+  // The order went through, its skip found no video and left it cooling, and the castaway walked on.
+  EXPECT_EQ(run.integer("OrderCompleteCount"), 1);
+  EXPECT_EQ(run.integer("OrderSkipCount"), -99);
+  EXPECT_TRUE(run.active(kSlot + "/Timer"));
+  const Json& at = run.object("Player")["position"];
+  EXPECT_GT(std::abs(at["z"].get<float>() - kStartZ) + std::abs(at["x"].get<float>() - kStartX), 1.0f) << at;
+}
+
+}  // namespace
+}  // namespace dw::testing
