@@ -105,21 +105,23 @@ void MyAdManager::playRewarded(const std::string& placement) {
     return;
   }
   if (ads.IsInterstitialAvailable()) {
-    // Something is shown instead, but nothing is earned: the waiting handler is dropped below.
+    // Something is shown instead, but nothing is earned: the waiting handler is dropped.
     timePassedSinceLastAD_ = 0;
+    rewardedResultAction_ = nullptr;
     ads.ShowInterstitial("", nullptr);
   } else {
     answerRewarded(false);
     RewardVideoButton::restartAll(engine());
   }
-  withdraw();
+  slidePanelOut();
 }
 
 void MyAdManager::onRewardedDone(bool success) {
   timePassedSinceLastAD_ = 0;
   answerRewarded(success);
   RewardVideoButton::restartAll(engine());
-  if (success) withdraw();
+  // Only the panel goes: a handler may already have filled the slot again for its next video.
+  if (success) slidePanelOut();
 }
 
 void MyAdManager::answerRewarded(bool outcome) {
@@ -144,11 +146,15 @@ void MyAdManager::offer(const AssetRef<Sprite>& icon, int amount, std::function<
 }
 
 void MyAdManager::withdraw() {
+  slidePanelOut();
+  rewardedResultAction_ = nullptr;
+}
+
+void MyAdManager::slidePanelOut() {
   if (RectTransform* panel = adPanel_.get()) {
     tween::kill(&panel->gameObject());
     tween::anchoredPositionY(*panel, kPanelHiddenY, kPanelOutSeconds).setEase(Ease::InSine);
   }
-  rewardedResultAction_ = nullptr;
 }
 
 void MyAdManager::reflect(TypeBuilder& t) {

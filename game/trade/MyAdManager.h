@@ -85,6 +85,7 @@ private:
   /// Calls the slot's handler (if any) with `outcome`, the slot emptied first: the handler may hide
   /// the panel or ask for another video without touching the call under way.
   void answerRewarded(bool outcome);
+  void slidePanelOut();
 
   std::function<void(bool)> interstitialResultAction_;
   std::function<void(bool)> rewardedResultAction_;

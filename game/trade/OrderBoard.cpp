@@ -109,7 +109,9 @@ void OrderItem::setTimer() { deadline().start(cd); }
 void OrderItem::init(int slotId) {
   id = slotId;
   stopRoutine(timer_);
-  const StoredDeadline cooldown = deadline();
+  StoredDeadline cooldown = deadline();
+  // A clock set back would otherwise hold the slot for as long again, while showing `cd` at most.
+  cooldown.settle();
   if (cooldown.running()) {
     if (GameObject* p = purchasePanel.get()) p->setActive(false);
     if (GameObject* p = timerPanel.get()) p->setActive(true);

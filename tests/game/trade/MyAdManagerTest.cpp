@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessWorld.h"
+#include "support/HeadlessWorld.h"
+#include "game/trade/TradeTesting.h"
 #include "game/trade/RewardVideoButton.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -67,9 +68,6 @@ DW_REGISTER_COMPONENT_AS(ScriptedAds, "MyAdManagerTestAds");
 DW_REGISTER_COMPONENT_AS(ScriptedRemote, "MyAdManagerTestRemote");
 
 constexpr const char* kScene = R"({"objects": [
-  {"name": "KilnCore", "components": [{"component": "KilnCore", "_initializerFolder": "Test/AdRulesNone"}],
-   "children": [{"name": "Ads", "components": [{"component": "MyAdManagerTestAds"}]},
-                {"name": "Remote", "components": [{"component": "MyAdManagerTestRemote"}]}]},
   {"name": "Canvas", "components": [{"component": "Canvas"}, {"component": "RectTransform"}],
    "children": [
      {"name": "ADPanel", "components": [{"component": "RectTransform", "anchoredPosition": {"x": 0, "y": 520}}],
@@ -90,6 +88,7 @@ class MyAdManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
     world.frameSeconds = 0.1;
+    testing::startCore<ScriptedAds, ScriptedRemote>(world);
     ASSERT_TRUE(world.loadScene(kScene));
     ads = world.engine().findObjectOfType<ScriptedAds>();
     remote = world.engine().findObjectOfType<ScriptedRemote>();
@@ -123,15 +122,15 @@ TEST_P(InterstitialPacing, ComesJustAfterTheIntervalThenRetriesEveryFiveSeconds)
   ads->interstitialReady = true;
   world.runFor(c.expected.back() + 1 - c.firstReadyAt);
   ASSERT_EQ(ads->interstitials.size(), c.expected.size());
-  for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(ads->interstitials[i], c.expected[i], 0.15) << i;
+  for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(ads->interstitials[i], c.expected[i], 0.25) << i;  // two 0.1 s frames: the timer sums floats
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Intervals, InterstitialPacing,
-    ::testing::Values(PacingCase{"DefaultReady", 0, 0, {90.1, 180.2}},
+    ::testing::Values(PacingCase{"DefaultReady", 0, 0, {90, 180}},
                       // Not ready at 90: tries at 95, 100 (ready), then a full interval later.
-                      PacingCase{"DefaultLate", 0, 97, {100.1, 190.2}},
-                      PacingCase{"RemoteThirty", 30, 0, {30.1, 60.2, 90.3}}),
+                      PacingCase{"DefaultLate", 0, 97, {100, 190}},
+                      PacingCase{"RemoteThirty", 30, 0, {30, 60, 90}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(MyAdManagerTest, TheTimerStandsWhileTimeIsStoppedAndAWatchedVideoRestartsIt) {

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "GameHooks.h"
-#include "HeadlessWorld.h"
-#include "Timestamps.h"
+#include "support/GameHooks.h"
+#include "support/HeadlessWorld.h"
+#include "support/Timestamps.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "platform/core/GameObject.h"
@@ -86,7 +86,7 @@ protected:
     ASSERT_TRUE(board);
     OrderBoardPanel::ShowPanel(true);
   }
-  OrderItem& item(int i) { return *world.engine().find("Board/Slot" + std::to_string(i))->getComponent<OrderItem>(); }
+  OrderItem& item(int i) { return *world.scene().findPath("Board/Slot" + std::to_string(i))->getComponent<OrderItem>(); }
   /// "Wood 3" for the order a slot shows, "cooling" while it cools down.
   std::string shown(int i) {
     OrderItem& s = item(i);
@@ -147,10 +147,10 @@ TEST_F(OrderBoardTest, ACompletedOrderPaysCountsAndCoolsDownOnTheWallClockAcross
   EXPECT_EQ(world.store().getInt("OrderCompleteCount", 0), 1);
   EXPECT_EQ(hooks->quests.back(), (testing::QuestReport{"CompleteOffer", 1, false}));
   EXPECT_EQ(shown(2), "cooling");
-  EXPECT_EQ(world.engine().find("Board/Slot2/Timer/Left")->getComponent<Text>()->text, "02:00");
-  EXPECT_FALSE(world.engine().find("Board/Slot2/Purchase")->activeSelf());
+  EXPECT_EQ(world.scene().findPath("Board/Slot2/Timer/Left")->getComponent<Text>()->text, "02:00");
+  EXPECT_FALSE(world.scene().findPath("Board/Slot2/Purchase")->activeSelf());
   world.runFor(30.5);  // the display counts down in real time
-  EXPECT_EQ(world.engine().find("Board/Slot2/Timer/Left")->getComponent<Text>()->text, "01:30");
+  EXPECT_EQ(world.scene().findPath("Board/Slot2/Timer/Left")->getComponent<Text>()->text, "01:30");
 
   // Closed with 90 s left, reopened ten minutes later: a fresh order from B at the first filling.
   shiftClock(10min);
@@ -192,12 +192,12 @@ TEST_F(OrderBoardTest, AnOrderThePlayerCannotPayCannotBeCompleted) {
   load();
   InventoryUtil::playerInventory->containers[0].amount = 3;  // Wood
   OrderBoardPanel::ShowPanel(false);
-  EXPECT_FALSE(world.engine().find("Board/Slot3/Purchase/Check")->activeSelf());
-  EXPECT_EQ(world.engine().find("Board/Slot3/Purchase/Give")->getComponent<Text>()->color, (Color{1, 0, 0, 1}));
+  EXPECT_FALSE(world.scene().findPath("Board/Slot3/Purchase/Check")->activeSelf());
+  EXPECT_EQ(world.scene().findPath("Board/Slot3/Purchase/Give")->getComponent<Text>()->color, (Color{1, 0, 0, 1}));
   item(3).onClick();  // 4 Wood
   EXPECT_EQ(units("Wood"), 3);
   EXPECT_EQ(shown(3), "Wood 4");
-  EXPECT_TRUE(world.engine().find("Board/Slot2/Purchase/Check")->activeSelf());
+  EXPECT_TRUE(world.scene().findPath("Board/Slot2/Purchase/Check")->activeSelf());
 }
 
 TEST(OrderItemFormat, ShowsMinutesAndSecondsWithinTheHour) {

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessWorld.h"
+#include "support/HeadlessWorld.h"
+#include "game/trade/TradeTesting.h"
 #include "game/trade/FPSEventTracker.h"
 #include "game/trade/TimeManager.h"
 #include "platform/core/GameObject.h"
@@ -26,10 +27,8 @@ DW_REGISTER_COMPONENT_AS(RecordingAnalytics, "TelemetryTestAnalytics");
 class TelemetryTest : public ::testing::Test {
 protected:
   void load(const std::string& objects) {
-    ASSERT_TRUE(world.loadScene(R"({"objects": [
-      {"name": "KilnCore", "components": [{"component": "KilnCore", "_initializerFolder": "Test/TelemetryNone"}],
-       "children": [{"name": "Analytics", "components": [{"component": "TelemetryTestAnalytics"}]}]},
-      )" + objects + "]}"));
+    testing::startCore<RecordingAnalytics>(world);
+    ASSERT_TRUE(world.loadScene(R"({"objects": [)" + objects + "]}"));
     analytics = world.engine().findObjectOfType<RecordingAnalytics>();
     ASSERT_TRUE(analytics);
   }
