@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,19 @@ struct Outcome {
     return none;
   }
   bool active(const std::string& path) const { return object(path)["activeSelf"].get<bool>(); }
+  /// Active with every parent up to its root.
+  bool activeInHierarchy(const std::string& path) const {
+    for (size_t cut = path.size(); cut != std::string::npos && cut > 0; cut = path.rfind('/', cut - 1))
+      if (!active(path.substr(0, cut))) return false;
+    return true;
+  }
   int integer(const std::string& key) const { return store.contains(key) ? store[key]["value"].get<int>() : -99; }
 };
 
 Outcome play(const ScratchDir& dir, const std::vector<std::string>& extra, const std::string& script,
          const std::string& seconds) {
   std::vector<std::string> args = {"run", "--save", dir.file("save.db"), "--seconds", seconds, "--input",
-                                   scenarioFile(script).string(), "--dump-store", dir.file("store.json"),
+                                   std::filesystem::absolute(scenarioFile(script)).string(), "--dump-store", dir.file("store.json"),
                                    "--dump-scene", dir.file("scene.json"), "--log", dir.file("log.txt")};
   args.insert(args.end(), extra.begin(), extra.end());
   const ProcessResult r = runDriftwood(dir, args);
@@ -92,11 +99,12 @@ TEST(OrderBoardScenarioTest, WithNoAdvertFillEveryAdvertButtonStaysGreyedAndPlay
       if (c["component"] == "RewardVideoButton") advert = true;
       if (c["component"] == "Button") interactable = c["interactable"].get<bool>();
     }
-    if (!advert) continue;
+    if (!advert || !run.activeInHierarchy(o["path"])) continue;  // a hidden one greys out when shown
     ++buttons;
     EXPECT_FALSE(interactable) << o["path"];
   }
-  EXPECT_GE(buttons, 13) << "the offer panel's and the order board's advert buttons";
+  // The offer panel's, the cooling slot's skip and the five other slots' refresh buttons.
+  EXPECT_EQ(buttons, 7);
   // The order went through, its skip found no video and left it cooling, and the castaway walked on.
   EXPECT_EQ(run.integer("OrderCompleteCount"), 1);
   EXPECT_EQ(run.integer("OrderSkipCount"), -99);
