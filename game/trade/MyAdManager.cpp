@@ -51,8 +51,6 @@ void MyAdManager::awake() { Initialize(); }
 
 void MyAdManager::Initialize() {
   engine().service<SceneSingletons>().set<AdvertPanel>(*this);
-  if (GameObject* panel = engine().find("ADPanel")) adPanel_ = panel->getComponent<RectTransform>();
-  if (!adPanel_) logWarning("MyAdManager: no \"ADPanel\" with a rectangle in the scene; adverts are offered unseen");
   RegisterToEvents();
 }
 
@@ -134,7 +132,7 @@ void MyAdManager::answerRewarded(bool outcome) {
 
 void MyAdManager::offer(const AssetRef<Sprite>& icon, int amount, std::function<void(bool)> resultAction) {
   rewardedResultAction_ = std::move(resultAction);
-  RectTransform* panel = adPanel_.get();
+  RectTransform* panel = offerPanel();
   if (!panel) return;
   GameObject* content = childAt(&panel->gameObject(), 0);
   if (GameObject* amountText = childAt(content, 1))
@@ -150,8 +148,17 @@ void MyAdManager::withdraw() {
   rewardedResultAction_ = nullptr;
 }
 
+RectTransform* MyAdManager::offerPanel() {
+  // Looked up at first use: objects below this one are not active yet while it wakes.
+  if (!adPanel_) {
+    if (GameObject* panel = engine().find("ADPanel")) adPanel_ = panel->getComponent<RectTransform>();
+    if (!adPanel_) logWarning("MyAdManager: no \"ADPanel\" with a rectangle in the scene; the advert is offered unseen");
+  }
+  return adPanel_.get();
+}
+
 void MyAdManager::slidePanelOut() {
-  if (RectTransform* panel = adPanel_.get()) {
+  if (RectTransform* panel = offerPanel()) {
     tween::kill(&panel->gameObject());
     tween::anchoredPositionY(*panel, kPanelHiddenY, kPanelOutSeconds).setEase(Ease::InSine);
   }

@@ -63,7 +63,8 @@ public:
   float timePassedSinceLastAD() const { return timePassedSinceLastAD_; }
   bool hasRewardedResultAction() const { return bool(rewardedResultAction_); }
 
-  /// First activation: Initialize (finds "ADPanel", registers for the interstitial's close).
+  /// First activation: Initialize (registers as the engine's advert rules and for the interstitial's
+  /// close; the offer panel "ADPanel" is found at its first use).
   void awake() override;
   /// The interstitial pacing, on scaled time.
   void update() override;
@@ -86,6 +87,8 @@ private:
   /// the panel or ask for another video without touching the call under way.
   void answerRewarded(bool outcome);
   void slidePanelOut();
+  /// The scene's "ADPanel", or null (logged).
+  RectTransform* offerPanel();
 
   std::function<void(bool)> interstitialResultAction_;
   std::function<void(bool)> rewardedResultAction_;

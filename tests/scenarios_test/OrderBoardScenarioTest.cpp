@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DriftwoodProcess.h"
+#include "scenarios_test/RunOutcome.h"
 
 namespace dw::testing {
 namespace {
@@ -21,24 +22,19 @@ using Json = nlohmann::json;
 constexpr float kStartX = 27, kStartZ = 118;
 const std::string kSlot = "OrderBoardCanvas/OrderBoardPanel/Order0";
 
-struct Outcome {
-  Json store, scene;
-  const Json& object(const std::string& path) const {
-    for (auto& o : scene["objects"])
-      if (o["path"] == path) return o;
-    ADD_FAILURE() << "no object " << path;
-    static const Json none;
-    return none;
-  }
-  bool active(const std::string& path) const { return object(path)["activeSelf"].get<bool>(); }
-  /// Active with every parent up to its root.
-  bool activeInHierarchy(const std::string& path) const {
-    for (size_t cut = path.size(); cut != std::string::npos && cut > 0; cut = path.rfind('/', cut - 1))
-      if (!active(path.substr(0, cut))) return false;
-    return true;
-  }
-  int integer(const std::string& key) const { return store.contains(key) ? store[key]["value"].get<int>() : -99; }
-};
+bool active(const Outcome& run, const std::string& path) { return run.object(path)["activeSelf"].get<bool>(); }
+
+/// Active with every parent up to its root.
+bool activeInHierarchy(const Outcome& run, const std::string& path) {
+  for (size_t cut = path.size(); cut != std::string::npos && cut > 0; cut = path.rfind('/', cut - 1))
+    if (!active(run, path.substr(0, cut))) return false;
+  return true;
+}
+
+/// A stored int, or -99 when the key is absent.
+int integer(const Outcome& run, const std::string& key) {
+  return run.store.contains(key) ? run.store[key]["value"].get<int>() : -99;
+}
 
 Outcome play(const ScratchDir& dir, const std::vector<std::string>& extra, const std::string& script,
          const std::string& seconds) {
@@ -58,27 +54,27 @@ TEST(OrderBoardScenarioTest, ACompletedOrderCoolsDownAcrossRestartsUntilTheClock
   const std::vector<std::string> island = {"--scene", "island"};
 
   const Outcome completed = play(dir, island, "island-order-complete.jsonl", "10");
-  EXPECT_EQ(completed.integer("PlayerWood"), 5);
-  EXPECT_EQ(completed.integer("PlayerGold"), 5);
-  EXPECT_EQ(completed.integer("OrderCompleteCount"), 1);
-  EXPECT_EQ(completed.integer("offerPossibility_0"), -1);
+  EXPECT_EQ(integer(completed, "PlayerWood"), 5);
+  EXPECT_EQ(integer(completed, "PlayerGold"), 5);
+  EXPECT_EQ(integer(completed, "OrderCompleteCount"), 1);
+  EXPECT_EQ(integer(completed, "offerPossibility_0"), -1);
   EXPECT_TRUE(completed.store.contains("offerItemTimer_0"));
-  EXPECT_TRUE(completed.active(kSlot + "/Timer"));
-  EXPECT_FALSE(completed.active(kSlot + "/Purchase"));
-  EXPECT_TRUE(completed.active("OrderBoardCanvas/OrderBoardPanel/Order1/Purchase")) << "the others keep offering";
+  EXPECT_TRUE(active(completed, kSlot + "/Timer"));
+  EXPECT_FALSE(active(completed, kSlot + "/Purchase"));
+  EXPECT_TRUE(active(completed, "OrderBoardCanvas/OrderBoardPanel/Order1/Purchase")) << "the others keep offering";
 
   // Started again at once: still cooling down.
   const Outcome reopened = play(dir, island, "island-order-reopen.jsonl", "6");
-  EXPECT_TRUE(reopened.active(kSlot + "/Timer"));
-  EXPECT_EQ(reopened.integer("offerPossibility_0"), -1);
+  EXPECT_TRUE(active(reopened, kSlot + "/Timer"));
+  EXPECT_EQ(integer(reopened, "offerPossibility_0"), -1);
 
   // Ten minutes on: the slot draws a new order from the normal list at its first filling.
   const Outcome later = play(dir, island, "island-order-ten-minutes-later.jsonl", "6");
-  EXPECT_FALSE(later.active(kSlot + "/Timer"));
-  EXPECT_TRUE(later.active(kSlot + "/Purchase"));
-  EXPECT_GE(later.integer("offerPossibility_0"), 0);
+  EXPECT_FALSE(active(later, kSlot + "/Timer"));
+  EXPECT_TRUE(active(later, kSlot + "/Purchase"));
+  EXPECT_GE(integer(later, "offerPossibility_0"), 0);
   EXPECT_FALSE(later.store.contains("caseA_0"));
-  EXPECT_EQ(later.integer("OrderCompleteCount"), 1);
+  EXPECT_EQ(integer(later, "OrderCompleteCount"), 1);
 }
 
 TEST(OrderBoardScenarioTest, WithNoAdvertFillEveryAdvertButtonStaysGreyedAndPlayGoesOn) {
@@ -99,16 +95,16 @@ TEST(OrderBoardScenarioTest, WithNoAdvertFillEveryAdvertButtonStaysGreyedAndPlay
       if (c["component"] == "RewardVideoButton") advert = true;
       if (c["component"] == "Button") interactable = c["interactable"].get<bool>();
     }
-    if (!advert || !run.activeInHierarchy(o["path"])) continue;  // a hidden one greys out when shown
+    if (!advert || !activeInHierarchy(run, o["path"])) continue;  // a hidden one greys out when shown
     ++buttons;
     EXPECT_FALSE(interactable) << o["path"];
   }
   // The offer panel's, the cooling slot's skip and the five other slots' refresh buttons.
   EXPECT_EQ(buttons, 7);
   // The order went through, its skip found no video and left it cooling, and the castaway walked on.
-  EXPECT_EQ(run.integer("OrderCompleteCount"), 1);
-  EXPECT_EQ(run.integer("OrderSkipCount"), -99);
-  EXPECT_TRUE(run.active(kSlot + "/Timer"));
+  EXPECT_EQ(integer(run, "OrderCompleteCount"), 1);
+  EXPECT_EQ(integer(run, "OrderSkipCount"), -99);
+  EXPECT_TRUE(active(run, kSlot + "/Timer"));
   const Json& at = run.object("Player")["position"];
   EXPECT_GT(std::abs(at["z"].get<float>() - kStartZ) + std::abs(at["x"].get<float>() - kStartX), 1.0f) << at;
 }
