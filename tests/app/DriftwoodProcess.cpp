@@ -47,7 +47,8 @@ std::filesystem::path assetsDir() {
 }
 
 std::filesystem::path scenarioFile(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios" / name;
+  // From the source tree's asset folder, not __FILE__: a compiler cache may make that relative.
+  return std::filesystem::path(DW_ASSETS_DIR).parent_path() / "tests" / "scenarios" / name;
 }
 
 ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,7 +38,7 @@ int integer(const Outcome& run, const std::string& key) {
 Outcome play(const ScratchDir& dir, const std::vector<std::string>& extra, const std::string& script,
          const std::string& seconds) {
   std::vector<std::string> args = {"run", "--save", dir.file("save.db"), "--seconds", seconds, "--input",
-                                   std::filesystem::absolute(scenarioFile(script)).string(), "--dump-store", dir.file("store.json"),
+                                   scenarioFile(script).string(), "--dump-store", dir.file("store.json"),
                                    "--dump-scene", dir.file("scene.json"), "--log", dir.file("log.txt")};
   args.insert(args.end(), extra.begin(), extra.end());
   const ProcessResult r = runDriftwood(dir, args);
