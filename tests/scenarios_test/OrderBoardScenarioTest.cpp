@@ -76,6 +76,19 @@ TEST(OrderBoardScenarioTest, ACompletedOrderCoolsDownAcrossRestartsUntilTheClock
   EXPECT_EQ(integer(later, "OrderCompleteCount"), 1);
 }
 
+TEST(OrderBoardScenarioTest, ARewardedVideoTheMediationSandboxCompletesSkipsTheCooldown) {
+  ScratchDir dir;
+  ASSERT_EQ(runDriftwood(dir, {"save", "--save", dir.file("save.db"), "set", "PlayerWood", "--int", "10"}).exitCode, 0);
+  // The sandbox's shipped settings: every video fills and is watched to the end (15 s).
+  const Outcome run = play(dir, {}, "boot-order-skip.jsonl", "40");
+  EXPECT_EQ(integer(run, "OrderCompleteCount"), 1);
+  EXPECT_EQ(integer(run, "OrderSkipCount"), 1);
+  EXPECT_FALSE(run.store.contains("offerItemTimer_0"));
+  EXPECT_GE(integer(run, "offerPossibility_0"), 0) << "a new order at once";
+  EXPECT_TRUE(active(run, kSlot + "/Purchase"));
+  EXPECT_NE(readFile(dir.file("log.txt")).find("OrderSkipCount_1"), std::string::npos);
+}
+
 TEST(OrderBoardScenarioTest, WithNoAdvertFillEveryAdvertButtonStaysGreyedAndPlayGoesOn) {
   ScratchDir dir;
   ASSERT_EQ(runDriftwood(dir, {"save", "--save", dir.file("save.db"), "set", "PlayerWood", "--int", "10"}).exitCode, 0);
