@@ -462,16 +462,14 @@ std::string ObjectMenuItemWatchAd::placement() const {
 void ObjectMenuItemWatchAd::onClick() {
   playClick();
   punch();
-  MyAdManager::rewardedResultAction = [self = Ref<ObjectMenuItemWatchAd>(this)](bool watched) {
+  MyAdManager::showRewarded(placement(), [self = Ref<ObjectMenuItemWatchAd>(this)](bool watched) {
     if (self) self->RewardedResultAction(watched);
-  };
-  MyAdManager::showRewarded(placement());
+  });
 }
 
 void ObjectMenuItemWatchAd::RewardedResultAction(bool watched) {
   if (watched && crafter && crafter->product && InventoryUtil::playerInventory)
     InventoryUtil::playerInventory->addInventory(*crafter->product.get(), crafter->rewardAmount);
-  MyAdManager::rewardedResultAction = nullptr;
 }
 
 DW_REGISTER_COMPONENT(ObjectMenuItemWatchAd);

@@ -30,6 +30,13 @@ void StoredDeadline::clear() {
   store_.deleteKey(lengthKey(key_));
 }
 
+void StoredDeadline::settle() {
+  SystemClock::TimePoint endsAt;
+  const float length = store_.getFloat(lengthKey(key_), -1.0f);
+  if (length < 0 || !end(endsAt)) return;
+  if (std::chrono::duration<double>(endsAt - clock_.nowUtc()).count() > double(length)) start(length);
+}
+
 bool StoredDeadline::end(SystemClock::TimePoint& out) const {
   if (!store_.hasKey(key_)) return false;
   const std::string text = store_.getString(key_, "");

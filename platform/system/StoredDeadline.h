@@ -20,6 +20,9 @@ public:
   void start(double seconds);
   /// Forgets the countdown.
   void clear();
+  /// After the clock was set back (the stored end lies further ahead than the length it was started
+  /// with), moves the end to now + that length, so that the countdown ends when it says it will.
+  void settle();
 
   /// Whether a countdown is stored, run out or not. An unreadable stored end counts as none (logged).
   bool stored() const;

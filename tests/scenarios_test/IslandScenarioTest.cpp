@@ -9,33 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DriftwoodProcess.h"
+#include "scenarios_test/RunOutcome.h"
 
 namespace dw::testing {
 namespace {
 
 using Json = nlohmann::json;
-
-/// What a run left behind: the store and the scene.
-struct Outcome {
-  Json store;
-  Json scene;
-  /// The dumped object at `path`.
-  const Json& object(const std::string& path) const {
-    for (auto& o : scene["objects"])
-      if (o["path"] == path) return o;
-    ADD_FAILURE() << "no object " << path;
-    static const Json none;
-    return none;
-  }
-  /// A component of that object by type name.
-  const Json& component(const std::string& path, const std::string& type) const {
-    for (auto& c : object(path)["components"])
-      if (c["component"] == type) return c;
-    ADD_FAILURE() << path << " has no " << type;
-    static const Json none;
-    return none;
-  }
-};
 
 /// Plays `script` for `seconds` on the save file `save` inside `dir`.
 Outcome play(const ScratchDir& dir, const std::string& script, const std::string& seconds,

@@ -55,10 +55,14 @@ public:
   void syncAll() override { ++menuSyncs; }
   void spawn(const FloatingTextRequest& request) override { floatingTexts.push_back(request); }
   void spawnUI(const FloatingTextRequest& request, const glm::vec2&) override { floatingTexts.push_back(request); }
-  void ShowAdPanel(const AssetRef<Sprite>&, int, std::function<void(bool)> resultAction) override {
+  void offer(const AssetRef<Sprite>&, int, std::function<void(bool)> resultAction) override {
     advertOffer = std::move(resultAction);
   }
-  void HideADPopup() override { advertOffer = nullptr; }
+  void withdraw() override { advertOffer = nullptr; }
+  void setRewardedResultAction(std::function<void(bool)> resultAction) override {
+    advertOffer = std::move(resultAction);
+  }
+  void playRewarded(const std::string& placement) override { rewardedPlacements.push_back(placement); }
 
   /// Forgets what the hooks saw so far (scene loading checks the mission, for example).
   void clear() {
@@ -67,6 +71,7 @@ public:
     floatingTexts.clear();
     panels.clear();
     advertOffer = nullptr;
+    rewardedPlacements.clear();
   }
 
   int missionChecks = 0;
@@ -77,6 +82,8 @@ public:
   std::vector<std::string> panels;
   /// The handler of the rewarded video on offer; empty when none is.
   std::function<void(bool)> advertOffer;
+  /// The placements rewarded videos were asked for, in order.
+  std::vector<std::string> rewardedPlacements;
   /// Called with "check" or "counter" before each of those is recorded, to see what surrounds it.
   std::function<void(const std::string& hook)> observe;
 

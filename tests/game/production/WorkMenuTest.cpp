@@ -188,12 +188,12 @@ TEST_F(WorkMenuTest, TheAdvertEntryGivesItsRewardOnlyForAWatchedAdvert) {
   load({{kWood, 0}, {kStone, 0}, {kPlank, 0}}, {saw()});
   auto& advert = *entry<ObjectMenuItemWatchAd>("WatchAd-Saw");
   EXPECT_EQ(advert.placement(), "BuildingNotFound");
-  advert.selfButton->click();  // no advert can be shown here: declined at once
+  advert.selfButton->click();  // no advert is shown here: nothing is given
   EXPECT_EQ(held(kPlank), 0);
-  EXPECT_FALSE(MyAdManager::rewardedResultAction);
+  advert.RewardedResultAction(false);
+  EXPECT_EQ(held(kPlank), 0);
   advert.RewardedResultAction(true);
   EXPECT_EQ(held(kPlank), 10);
-  EXPECT_FALSE(MyAdManager::rewardedResultAction);
 }
 
 TEST(CookEntryTimeTest, MinutesAndSecondsWithoutHours) {

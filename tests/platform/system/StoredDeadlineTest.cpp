@@ -61,6 +61,22 @@ TEST_F(StoredDeadlineTest, AClockSetBackNeitherGoesNegativeNorLengthensTheWait) 
   EXPECT_TRUE(boost.finished());
 }
 
+TEST_F(StoredDeadlineTest, SettlingAfterAClockSetBackEndsTheCountdownWithinItsLength) {
+  StoredDeadline order(world_.store(), clock(), "Order.Slot0");
+  order.start(120);
+  order.settle();  // nothing to do while the end is within the length
+  world_.runFor(20);
+  EXPECT_NEAR(order.remaining(), 100, 0.05);
+  order.settle();
+  EXPECT_NEAR(order.remaining(), 100, 0.05);
+
+  clock().shift(-hours(48));
+  order.settle();
+  EXPECT_NEAR(order.remaining(), 120, 1e-6);
+  world_.runFor(121);
+  EXPECT_TRUE(order.finished()) << "ends 120 s after the settle, not 48 h later";
+}
+
 TEST_F(StoredDeadlineTest, AnUnreadableEndCountsAsNoneAndSaysWhich) {
   for (const char* bad : {"", "soon", "12x", "-5"}) {
     world_.store().setString("Order.Slot2", bad);
