@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DriftwoodProcess.h"
+#include "scenarios_test/RunOutcome.h"
 
 namespace dw::testing {
 namespace {
@@ -38,35 +38,10 @@ constexpr double kFlight = 0.6;
 /// Halfway between two beats.
 constexpr double kHalfBeat = kUnitBeat / 2;
 
-struct Site {
-  Json store, scene;
-  std::map<std::string, const Json*> objects;
-
-  const Json& object(const std::string& path) const {
-    auto it = objects.find(path);
-    if (it == objects.end()) {
-      ADD_FAILURE() << "no object " << path;
-      static const Json none;
-      return none;
-    }
-    return *it->second;
-  }
-  const Json& component(const std::string& path, const std::string& type) const {
-    for (const Json& c : object(path)["components"])
-      if (c["component"] == type) return c;
-    ADD_FAILURE() << path << " has no " << type;
-    static const Json none;
-    return none;
-  }
-  bool active(const std::string& path) const { return object(path)["activeSelf"].get<bool>(); }
+struct Site : Outcome {
   int delivered() const { return component(kCampfire, "InventorySystem")["containers"][0]["amount"].get<int>(); }
   int placed() const { return component(kCampfire, "Building")["usedInventory"].get<int>(); }
   bool built() const { return component(kCampfire, "Building")["isBuilt"].get<bool>(); }
-  int playerWood() const {
-    for (const Json& s : component("Player", "InventorySystem")["containers"])
-      if (s["uniqueId"] == "PlayerWood") return s["amount"].get<int>();
-    return -1;
-  }
   std::set<std::string> activePieces() const {
     std::set<std::string> out;
     for (const std::string& piece : kPieces)
@@ -82,7 +57,6 @@ struct Site {
     const Json& target = component("Main Camera", "FollowCamera")["followTransform"];
     return target.is_string() ? target.get<std::string>() : "none";
   }
-  Json stored(const std::string& key) const { return store.contains(key) ? store[key]["value"] : Json(); }
 };
 
 class CampfireScenario : public ::testing::Test {
@@ -99,9 +73,7 @@ protected:
                "--input", scenarioFile(script).string(), "--dump-store", dir_.file("store.json"),
                "--dump-scene", dir_.file("scene.json")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    Site s{Json::parse(readFile(dir_.file("store.json"))), Json::parse(readFile(dir_.file("scene.json"))), {}};
-    for (const Json& o : s.scene["objects"]) s.objects[o["path"].get<std::string>()] = &o;
-    return s;
+    return {{Json::parse(readFile(dir_.file("store.json"))), Json::parse(readFile(dir_.file("scene.json")))}};
   }
 
   ScratchDir dir_;
@@ -111,7 +83,7 @@ protected:
 TEST_F(CampfireScenario, UnitsLeaveOneByOneAndEachLandingRaisesItsShareOfPieces) {
   const Site before = at(kFirstUnit - kHalfBeat);
   EXPECT_EQ(before.delivered(), 0);
-  EXPECT_EQ(before.playerWood(), 9) << "three from the first palm, six from the second";
+  EXPECT_EQ(before.playerHolds("Wood"), 9) << "three from the first palm, six from the second";
   EXPECT_TRUE(before.activePieces().empty()) << "the site shows no piece before the first unit";
   EXPECT_TRUE(before.active(kCampfire + "/Footprint"));
 
@@ -121,7 +93,7 @@ TEST_F(CampfireScenario, UnitsLeaveOneByOneAndEachLandingRaisesItsShareOfPieces)
     const Site s = at(kFirstUnit + unit * kUnitBeat + kHalfBeat);
     EXPECT_EQ(s.delivered(), unit + 1);
     EXPECT_EQ(s.stored("CampfireWood"), unit + 1) << "a delivered unit is stored at once";
-    EXPECT_EQ(s.playerWood(), 9 - (unit + 1));
+    EXPECT_EQ(s.playerHolds("Wood"), 9 - (unit + 1));
     EXPECT_EQ(s.placed(), 0) << "no model has landed yet";
     EXPECT_EQ(s.flyingModels(), unit + 1);
   }
@@ -146,7 +118,7 @@ TEST_F(CampfireScenario, TheFinishedCampfireUnlocksTheNextSitesAndTheCameraTours
   EXPECT_TRUE(s.built());
   EXPECT_EQ(s.stored("CampfireLevel"), 1);
   EXPECT_EQ(s.stored("Mission02Campfire"), 1) << "building the campfire completes its objective";
-  EXPECT_EQ(s.objects.count(kCampfire + "/Footprint"), 0u) << "the footprint is removed";
+  EXPECT_FALSE(s.has(kCampfire + "/Footprint")) << "the footprint is removed";
   EXPECT_FALSE(s.active(kCampfire + "/Area")) << "the delivery zone is off";
   EXPECT_FALSE(s.active(kCampfire + "/SiteDisplay"));
   for (const char* site : {"island0/Village/Workbench", "island0/Village/Sawmill"}) {
@@ -154,7 +126,7 @@ TEST_F(CampfireScenario, TheFinishedCampfireUnlocksTheNextSitesAndTheCameraTours
     EXPECT_EQ(s.stored(std::string(site).substr(std::string("island0/Village/").size()) + "Level"), 0) << site;
   }
   EXPECT_FALSE(s.active("island0/Village/Hut")) << "the sawmill unlocks the hut";
-  EXPECT_EQ(s.playerWood(), 4);
+  EXPECT_EQ(s.playerHolds("Wood"), 4);
 
   // The tour: the campfire itself, then each unlocked site through its delivery zone, then home.
   const std::vector<std::pair<double, std::string>> tour = {
@@ -178,7 +150,7 @@ TEST_F(CampfireScenario, ARestartShowsTheBuiltCampfireAtOnceWithoutATour) {
     EXPECT_EQ(again.placed(), kPrice);
     EXPECT_EQ(again.flyingModels(), 0);
     EXPECT_EQ(again.stored("CampfireLevel"), 1);
-    EXPECT_EQ(again.objects.count(kCampfire + "/Footprint"), 0u);
+    EXPECT_FALSE(again.has(kCampfire + "/Footprint"));
     EXPECT_FALSE(again.active(kCampfire + "/Area"));
     EXPECT_TRUE(again.active("island0/Village/Workbench"));
     EXPECT_TRUE(again.active("island0/Village/Sawmill"));

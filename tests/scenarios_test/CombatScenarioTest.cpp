@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DriftwoodProcess.h"
+#include "scenarios_test/RunOutcome.h"
 
 namespace dw::testing {
 namespace {
@@ -20,24 +21,7 @@ const std::string kCamp = "island0/NorthForest/GoblinCamp";
 const std::string kMine = "mineshaft1/MineSkeletons";
 
 /// What a run left behind: the store, the scene and the log.
-struct Fight {
-  Json store, scene;
-  std::string log;
-
-  const Json& object(const std::string& path) const {
-    for (const Json& o : scene["objects"])
-      if (o["path"] == path) return o;
-    ADD_FAILURE() << "no object " << path;
-    static const Json none;
-    return none;
-  }
-  const Json& component(const std::string& path, const std::string& type) const {
-    for (const Json& c : object(path)["components"])
-      if (c["component"] == type) return c;
-    ADD_FAILURE() << path << " has no " << type;
-    static const Json none;
-    return none;
-  }
+struct Fight : Outcome {
   /// Paths of the objects carrying an Enemy below `area`.
   std::vector<std::string> enemies(const std::string& area) const {
     std::vector<std::string> out;
@@ -51,8 +35,6 @@ struct Fight {
   }
   Json position(const std::string& path) const { return object(path)["position"]; }
   bool dead(const std::string& path) const { return component(path, "HealthSystem")["isDead"].get<bool>(); }
-  Json stored(const std::string& key) const { return store.contains(key) ? store[key]["value"] : Json(); }
-  bool logged(const std::string& line) const { return log.find(line) != std::string::npos; }
 };
 
 class CombatScenario : public ::testing::Test {
@@ -82,8 +64,8 @@ protected:
                scenarioFile(script).string(), "--log", dir_.file("log.txt"), "--dump-store",
                dir_.file("store.json"), "--dump-scene", dir_.file("scene.json")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    return {Json::parse(readFile(dir_.file("store.json"))), Json::parse(readFile(dir_.file("scene.json"))),
-            readFile(dir_.file("log.txt"))};
+    return {{Json::parse(readFile(dir_.file("store.json"))), Json::parse(readFile(dir_.file("scene.json"))),
+             readFile(dir_.file("log.txt"))}};
   }
 
   ScratchDir dir_;

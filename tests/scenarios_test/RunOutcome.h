@@ -1,5 +1,6 @@
 #pragma once
-// What a run of the executable left behind, read back from its store and scene dumps.
+// What a run of the executable left behind, read back from its store and scene dumps (and its log,
+// when the run wrote one). Scenario tests derive their own readers from it.
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,19 @@
 
 namespace dw::testing {
 
-/// What a run left behind: the store and the scene.
 struct Outcome {
   nlohmann::json store;
   nlohmann::json scene;
+  std::string log;
+
   /// The dumped object at `path`.
   const nlohmann::json& object(const std::string& path) const {
-    for (auto& o : scene["objects"])
-      if (o["path"] == path) return o;
+    if (const nlohmann::json* o = find(path)) return *o;
     ADD_FAILURE() << "no object " << path;
     static const nlohmann::json none;
     return none;
   }
+  bool has(const std::string& path) const { return find(path) != nullptr; }
   /// A component of that object by type name.
   const nlohmann::json& component(const std::string& path, const std::string& type) const {
     for (auto& c : object(path)["components"])
@@ -28,6 +30,23 @@ struct Outcome {
     ADD_FAILURE() << path << " has no " << type;
     static const nlohmann::json none;
     return none;
+  }
+  bool active(const std::string& path) const { return object(path)["activeSelf"].get<bool>(); }
+  /// The stored value under `key`, or null.
+  nlohmann::json stored(const std::string& key) const { return store.contains(key) ? store[key]["value"] : nullptr; }
+  /// How many of `item` ("Wood") the player's stack holds; −1 without such a stack.
+  int playerHolds(const std::string& item) const {
+    for (auto& s : component("Player", "InventorySystem")["containers"])
+      if (s["uniqueId"] == "Player" + item) return s["amount"].get<int>();
+    return -1;
+  }
+  bool logged(const std::string& line) const { return log.find(line) != std::string::npos; }
+
+private:
+  const nlohmann::json* find(const std::string& path) const {
+    for (auto& o : scene["objects"])
+      if (o["path"] == path) return &o;
+    return nullptr;
   }
 };
 

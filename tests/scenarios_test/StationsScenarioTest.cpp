@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DriftwoodProcess.h"
+#include "scenarios_test/RunOutcome.h"
 
 namespace dw::testing {
 namespace {
@@ -22,34 +23,7 @@ using Json = nlohmann::json;
 const std::string kVillage = "island0/Village/";
 const std::string kClock = "2026-12-31T12:00:00Z";
 
-struct Game {
-  Json store, scene;
-  std::map<std::string, const Json*> objects;
-
-  const Json& object(const std::string& path) const {
-    auto it = objects.find(path);
-    if (it == objects.end()) {
-      ADD_FAILURE() << "no object " << path;
-      static const Json none;
-      return none;
-    }
-    return *it->second;
-  }
-  bool has(const std::string& path) const { return objects.count(path) > 0; }
-  const Json& component(const std::string& path, const std::string& type) const {
-    for (const Json& c : object(path)["components"])
-      if (c["component"] == type) return c;
-    ADD_FAILURE() << path << " has no " << type;
-    static const Json none;
-    return none;
-  }
-  bool active(const std::string& path) const { return object(path)["activeSelf"].get<bool>(); }
-  Json stored(const std::string& key) const { return store.contains(key) ? store[key]["value"] : Json(); }
-  int playerHolds(const std::string& item) const {
-    for (const Json& s : component("Player", "InventorySystem")["containers"])
-      if (s["uniqueId"] == "Player" + item) return s["amount"].get<int>();
-    return -1;
-  }
+struct Game : Outcome {
   std::string menuText(const std::string& building) const {
     return component(kVillage + building + "/Canvas/Menu/Panel/Working/Amount", "Text")["text"].get<std::string>();
   }
@@ -103,9 +77,7 @@ protected:
     }
     const ProcessResult r = runDriftwood(dir_, args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    Game g{Json::parse(readFile(dir_.file("store.json"))), Json::parse(readFile(dir_.file("scene.json"))), {}};
-    for (const Json& o : g.scene["objects"]) g.objects[o["path"].get<std::string>()] = &o;
-    return g;
+    return {{Json::parse(readFile(dir_.file("store.json"))), Json::parse(readFile(dir_.file("scene.json")))}};
   }
 
   ScratchDir dir_;
