@@ -172,6 +172,9 @@ void UiSystem::collectItems(GameObject& object, const Group& group, const Projec
     item.color = g->effectiveColor();
     const RectTransform& rt = g->rect();
     const Rect drawn = item.image ? item.image->drawRect() : rt.rect();
+    // An image whose rectangle has folded inside out (a stretched child of a parent shrunk below its
+    // margins) covers nothing.
+    if (item.image && (drawn.width() <= 0 || drawn.height() <= 0)) continue;
     const Rect filled = item.image ? item.image->filledRect() : drawn;
     item.worldCorners = rt.worldCorners(drawn);
     item.fillWorldCorners = rt.worldCorners(filled);

@@ -83,6 +83,25 @@ TEST(DrawListTest, ImageDrawAreaKeepsAspectAndFillCutsIt) {
   EXPECT_EQ(item.text, nullptr);
 }
 
+TEST(DrawListTest, AnImageFoldedInsideOutDrawsNothing) {
+  // A badge folded to nothing: its icon stretches over it with a 15-pixel margin each side, so the
+  // icon's rectangle turns inside out once the badge is smaller than 30 pixels.
+  UiWorld u;
+  GameObject& canvas = u.canvas();
+  Image& badge = u.image("Badge", canvas, {0, 0}, {100, 100});
+  RectTransform& icon = *u.image("Icon", badge.gameObject(), {0, 0}, {0, 0}).gameObject().getComponent<RectTransform>();
+  icon.anchorMin = {0, 0};
+  icon.anchorMax = {1, 1};
+  icon.sizeDelta = {-30, -30};
+  u.layout();
+  EXPECT_EQ(u.ui().drawList().size(), 2u) << "badge and icon while open";
+  badge.rect().sizeDelta = {20, 20};
+  u.layout();
+  std::vector<std::string> drawn;
+  for (const UiDrawItem& item : u.ui().drawList()) drawn.push_back(item.graphic->gameObject().name());
+  EXPECT_EQ(drawn, std::vector<std::string>{"Badge"});
+}
+
 TEST(CanvasScalerTest, ScaleFollowsTheReferenceResolution) {
   CanvasScaler s;
   s.scaleMode = ScaleMode::ScaleWithScreenSize;
