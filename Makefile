@@ -39,12 +39,14 @@ bench: build
 	  if [ -x "$$bench" ]; then echo "== $$bench"; "$$bench"; fi; \
 	done
 
-# -O1 keeps the sanitized tests quick without losing assertions (Debug) or readable stacks.
+# -O1 keeps the sanitized tests quick without losing assertions (Debug); -g1 keeps file and line in
+# the stacks at a fraction of the full debug information's compile time.
 asan: deps
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	  -DDW_SANITIZE=ON -DDW_BUILD_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j$(JOBS)
-	UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) --test-dir $(ASAN_DIR)
+	UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
+	  $(CTEST) --test-dir $(ASAN_DIR)
 
 # Bounded libFuzzer campaigns, one per target. New coverage stays in build-fuzz/corpus/; an input that fails
 # is written beside the target's seeds in fuzz/corpus/ (commit it: the tests replay it from then on).

@@ -206,9 +206,9 @@ const TypeInfo& recordInfo() {
 #define DW_CONCAT(a, b) DW_CONCAT_INNER(a, b)
 /// Registers a component type under its class name; use once, in the type's .cpp file.
 #define DW_REGISTER_COMPONENT(Type) \
-  [[maybe_unused]] static const bool DW_CONCAT(dwRegistered_, __LINE__) = ::dw::TypeRegistry::add<Type>(#Type)
+  [[maybe_unused]] static const bool DW_CONCAT(dwRegistered_, __COUNTER__) = ::dw::TypeRegistry::add<Type>(#Type)
 #define DW_REGISTER_COMPONENT_AS(Type, Name) \
-  [[maybe_unused]] static const bool DW_CONCAT(dwRegistered_, __LINE__) = ::dw::TypeRegistry::add<Type>(Name)
+  [[maybe_unused]] static const bool DW_CONCAT(dwRegistered_, __COUNTER__) = ::dw::TypeRegistry::add<Type>(Name)
 
 /// The value of a registered field by name, as scene data writes it; empty when the type has no such field.
 std::optional<Json> readField(const Component& target, const std::string& field);

@@ -7,17 +7,17 @@
 namespace dw {
 
 namespace {
-constexpr const char* kService = "Facebook";
+constexpr const char* kFacebookService = "Facebook";
 }
 
 void SandboxFacebook::init(std::function<void()> onInit, std::function<void(bool)> /*onVisibility*/) {
   if (initRequested_) {
-    services_.record(kService, "init", Json::object(), "already initialised once");
+    services_.record(kFacebookService, "init", Json::object(), "already initialised once");
     return;
   }
   initRequested_ = true;
   const auto& cfg = services_.config().facebook;
-  services_.record(kService, "init", Json::object());
+  services_.record(kFacebookService, "init", Json::object());
   // The sandbox never shows screens of its own, so the visibility callback never runs.
   services_.deliver(cfg.initDelay, [this, ok = cfg.initSucceeds, onInit = std::move(onInit)] {
     initialized_ = ok;
@@ -26,7 +26,7 @@ void SandboxFacebook::init(std::function<void()> onInit, std::function<void(bool
 }
 
 void SandboxFacebook::activateApp() {
-  services_.record(kService, "activateApp", Json::object(), initialized_ ? "" : "not initialised");
+  services_.record(kFacebookService, "activateApp", Json::object(), initialized_ ? "" : "not initialised");
 }
 
 void SandboxFacebook::logAppEvent(const std::string& name, std::optional<float> valueToSum,
@@ -53,11 +53,11 @@ void SandboxFacebook::logAppEvent(const std::string& name, std::optional<float> 
     if (!dropped.empty()) args["droppedParameters"] = dropped;
   }
   if (rejected.empty()) eventNames_.insert(name);
-  services_.record(kService, "logAppEvent", args, rejected);
+  services_.record(kFacebookService, "logAppEvent", args, rejected);
 }
 
 void SandboxFacebook::setAdvertiserTrackingEnabled(bool enabled) {
-  services_.record(kService, "setAdvertiserTrackingEnabled", {{"enabled", enabled}});
+  services_.record(kFacebookService, "setAdvertiserTrackingEnabled", {{"enabled", enabled}});
 }
 
 }  // namespace dw

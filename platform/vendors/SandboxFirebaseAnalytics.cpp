@@ -9,7 +9,7 @@
 namespace dw {
 
 namespace {
-constexpr const char* kService = "FirebaseAnalytics";
+constexpr const char* kFirebaseAnalyticsService = "FirebaseAnalytics";
 constexpr std::array<const char*, 3> kReservedPrefixes = {"firebase_", "google_", "ga_"};
 constexpr std::array<const char*, 31> kReservedEvents = {
     "ad_activeview", "ad_click", "ad_exposure", "ad_query", "ad_reward", "adunit_exposure", "app_clear_data",
@@ -49,14 +49,14 @@ int SandboxFirebaseAnalytics::checkEventName(const std::string& name) const {
 }
 
 void SandboxFirebaseAnalytics::errorEvent(int code, const std::string& about) {
-  services_.record(kService, "errorEvent", {{"name", "error"}, {"firebase_error", code}, {"firebase_error_value", about}});
+  services_.record(kFirebaseAnalyticsService, "errorEvent", {{"name", "error"}, {"firebase_error", code}, {"firebase_error_value", about}});
 }
 
 void SandboxFirebaseAnalytics::logEvent(const std::string& name, const std::vector<FirebaseParameter>& parameters) {
   Json args{{"name", name}, {"parameters", Json::object()}};
   if (const int code = checkEventName(name)) {
     for (auto& p : parameters) args["parameters"][p.name] = valueJson(p);
-    services_.record(kService, "logEvent", args, "event dropped, error code " + std::to_string(code));
+    services_.record(kFirebaseAnalyticsService, "logEvent", args, "event dropped, error code " + std::to_string(code));
     errorEvent(code, name);
     return;
   }
@@ -81,7 +81,7 @@ void SandboxFirebaseAnalytics::logEvent(const std::string& name, const std::vect
     }
   }
   if (!dropped.empty()) args["droppedParameters"] = dropped;
-  services_.record(kService, "logEvent", args);
+  services_.record(kFirebaseAnalyticsService, "logEvent", args);
   if (errorCode) errorEvent(errorCode, name);
 }
 
@@ -96,11 +96,11 @@ void SandboxFirebaseAnalytics::setUserProperty(const std::string& name, const st
   else if (!userProperties_.count(name) && userProperties_.size() >= kMaxUserProperties)
     rejected = "more than 25 user properties";
   if (rejected.empty()) userProperties_.insert(name);
-  services_.record(kService, "setUserProperty", {{"name", name}, {"value", value}}, rejected);
+  services_.record(kFirebaseAnalyticsService, "setUserProperty", {{"name", name}, {"value", value}}, rejected);
 }
 
 void SandboxFirebaseAnalytics::setUserId(const std::string& id) {
-  services_.record(kService, "setUserId", {{"id", id}}, id.size() > 256 ? "user id longer than 256 characters" : "");
+  services_.record(kFirebaseAnalyticsService, "setUserId", {{"id", id}}, id.size() > 256 ? "user id longer than 256 characters" : "");
 }
 
 }  // namespace dw

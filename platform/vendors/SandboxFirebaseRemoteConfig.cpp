@@ -13,7 +13,7 @@
 namespace dw {
 
 namespace {
-constexpr const char* kService = "FirebaseRemoteConfig";
+constexpr const char* kFirebaseRemoteConfigService = "FirebaseRemoteConfig";
 constexpr const char* kFetchedKey = "vendor-firebase-rc-fetched";
 constexpr const char* kActiveKey = "vendor-firebase-rc-active";
 constexpr const char* kLastFetchKey = "vendor-firebase-rc-last-fetch";
@@ -65,14 +65,14 @@ void SandboxFirebaseRemoteConfig::storeValues(const char* key, const std::map<st
 
 void SandboxFirebaseRemoteConfig::setConfigSettings(int64_t fetchTimeoutMs, int64_t minimumFetchIntervalMs, Done done) {
   fetchTimeoutMs_ = fetchTimeoutMs;
-  services_.record(kService, "setConfigSettings",
+  services_.record(kFirebaseRemoteConfigService, "setConfigSettings",
                    {{"fetchTimeoutMs", fetchTimeoutMs}, {"minimumFetchIntervalMs", minimumFetchIntervalMs}});
   services_.deliver(0, [done = std::move(done)] { done({true, ""}); });
 }
 
 void SandboxFirebaseRemoteConfig::setDefaults(const std::map<std::string, std::string>& defaults, Done done) {
   defaults_ = defaults;
-  services_.record(kService, "setDefaults", {{"defaults", Json(defaults)}});
+  services_.record(kFirebaseRemoteConfigService, "setDefaults", {{"defaults", Json(defaults)}});
   services_.deliver(0, [done = std::move(done)] { done({true, ""}); });
 }
 
@@ -99,7 +99,7 @@ void SandboxFirebaseRemoteConfig::fetch(std::chrono::seconds cacheExpiration, Do
     if (now < throttleEnd) {
       // Inside the interval the service keeps what it fetched before.
       const std::string until = formatUtcTimestamp(SystemClock::TimePoint(seconds(throttleEnd)));
-      services_.record(kService, "fetch", args, "throttled until " + until);
+      services_.record(kFirebaseRemoteConfigService, "fetch", args, "throttled until " + until);
       services_.deliver(0, [done = std::move(done), until] { done({false, "Fetch throttled until " + until}); });
       return;
     }
@@ -107,11 +107,11 @@ void SandboxFirebaseRemoteConfig::fetch(std::chrono::seconds cacheExpiration, Do
   const double latency = cfg.fetchLatency;
   if (cfg.fetchFails || latency * 1000 > double(fetchTimeoutMs_)) {
     const std::string why = cfg.fetchFails ? "Fetch failed: the server could not be reached" : "Fetch timed out";
-    services_.record(kService, "fetch", args, why);
+    services_.record(kFirebaseRemoteConfigService, "fetch", args, why);
     services_.deliver(std::min(latency, fetchTimeoutMs_ / 1000.0), [done = std::move(done), why] { done({false, why}); });
     return;
   }
-  services_.record(kService, "fetch", args);
+  services_.record(kFirebaseRemoteConfigService, "fetch", args);
   services_.deliver(latency, [this, done = std::move(done), values = cfg.values] {
     using namespace std::chrono;
     const SystemClock& clock = services_.engine().service<SystemClock>();
@@ -124,7 +124,7 @@ void SandboxFirebaseRemoteConfig::fetch(std::chrono::seconds cacheExpiration, Do
 
 void SandboxFirebaseRemoteConfig::activate(Done done) {
   const bool fails = services_.config().remoteConfig.activateFails;
-  services_.record(kService, "activate", Json::object(), fails ? "activation failed" : "");
+  services_.record(kFirebaseRemoteConfigService, "activate", Json::object(), fails ? "activation failed" : "");
   services_.deliver(0, [this, fails, done = std::move(done)] {
     if (fails) {
       done({false, "Activation failed"});
@@ -139,12 +139,12 @@ std::vector<std::string> SandboxFirebaseRemoteConfig::keys() {
   std::set<std::string> all;
   for (auto& [k, v] : defaults_) all.insert(k);
   for (auto& [k, v] : storedValues(kActiveKey)) all.insert(k);
-  services_.record(kService, "keys", Json::object());
+  services_.record(kFirebaseRemoteConfigService, "keys", Json::object());
   return {all.begin(), all.end()};
 }
 
 RemoteValue SandboxFirebaseRemoteConfig::getValue(const std::string& key) {
-  services_.record(kService, "getValue", {{"key", key}});
+  services_.record(kFirebaseRemoteConfigService, "getValue", {{"key", key}});
   const auto active = storedValues(kActiveKey);
   if (auto it = active.find(key); it != active.end()) return {it->second, RemoteValueSource::Remote};
   if (auto it = defaults_.find(key); it != defaults_.end()) return {it->second, RemoteValueSource::Default};

@@ -8,7 +8,7 @@
 namespace dw {
 
 namespace {
-constexpr const char* kService = "GameAnalytics";
+constexpr const char* kGameAnalyticsService = "GameAnalytics";
 
 /// Why the service refuses the id, or empty.
 std::string designEventProblem(const std::string& id) {
@@ -31,13 +31,13 @@ std::string designEventProblem(const std::string& id) {
 }  // namespace
 
 void SandboxGameAnalytics::initialize() {
-  services_.record(kService, "initialize", Json::object(), initialized_ ? "already initialised" : "");
+  services_.record(kGameAnalyticsService, "initialize", Json::object(), initialized_ ? "already initialised" : "");
   initialized_ = true;
 }
 
 void SandboxGameAnalytics::newDesignEvent(const std::string& eventId) {
   std::string rejected = initialized_ ? designEventProblem(eventId) : "not initialised";
-  services_.record(kService, "newDesignEvent", {{"eventId", eventId}}, rejected);
+  services_.record(kGameAnalyticsService, "newDesignEvent", {{"eventId", eventId}}, rejected);
 }
 
 }  // namespace dw

@@ -86,12 +86,14 @@ TEST_F(NewResourcePopupTest, ThreeNewItemsAtOnceShowOneAfterAnother) {
 TEST_F(NewResourcePopupTest, TheBannerSlidesInBelowTheTopAndOutFurther) {
   NewResourcePopup::show(item("Items/Fish"), 2);
   NewResourcePopup* popup = NewResourcePopup::queueList.at(0).get();
-  RectTransform& banner = *popup->bgrRect;
-  EXPECT_GT(banner.anchoredPosition.y, 0);  // starts above the screen
+  const Ref<RectTransform> banner = popup->bgrRect;
+  ASSERT_TRUE(banner);
+  EXPECT_GT(banner->anchoredPosition.y, 0);  // starts above the screen
   world.runFor(0.35);
-  EXPECT_FLOAT_EQ(banner.anchoredPosition.y, -400);
-  world.runFor(2.3);
-  EXPECT_LT(banner.anchoredPosition.y, -400);
+  EXPECT_FLOAT_EQ(banner->anchoredPosition.y, -400);
+  world.runFor(2.15);  // into the last 0.3 s, while it slides out (the popup is gone at 2.6 s)
+  ASSERT_TRUE(banner);
+  EXPECT_LT(banner->anchoredPosition.y, -400);
 }
 
 TEST_F(NewResourcePopupTest, AnAnnouncedItemShowsNoPopup) {
