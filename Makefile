@@ -21,8 +21,9 @@ all: build
 deps:
 	@scripts/install-deps
 
+# -g1: file and line for stacks and profiles, without the full debug information's compile time.
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)

@@ -6,6 +6,9 @@
 
 namespace dw {
 
+/// The exit code of a command refused for its input (a file, a script, an option).
+inline constexpr int kExitBadInput = 2;
+
 void addRunCommand(CLI::App& app, int& exitCode);
 void addSaveCommand(CLI::App& app, int& exitCode);
 void addPlayCommand(CLI::App& app, int& exitCode);

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/Commands.h"
 #include "app/InputPlayer.h"
 #include "app/RunClock.h"
 #include "app/StoreText.h"
@@ -23,12 +24,11 @@ namespace dw {
 
 namespace {
 
-constexpr int kBadInput = 2;
 constexpr int kInternalError = 1;
 
 int badInput(const std::string& message) {
   std::cerr << "driftwood run: " << message << "\n";
-  return kBadInput;
+  return kExitBadInput;
 }
 
 /// {"key": {"type": ..., "value": ...}} in key order; floats in their shortest form, so 0.1f is 0.1.
@@ -90,7 +90,7 @@ int runHeadless(const RunOptions& o) {
   if (!logFile.ok()) return badInput("cannot write the log file '" + o.logFile + "'");
 
   InputScript script;
-  if (!InputScript::loadLogged(o.inputFile, script)) return kBadInput;
+  if (!InputScript::loadLogged(o.inputFile, script)) return kExitBadInput;
 
   // Read here first, so that a missing or malformed file stops the run as a bad input script does.
   if (!o.vendorsFile.empty()) {
@@ -98,7 +98,7 @@ int runHeadless(const RunOptions& o) {
       readJsonFile(o.vendorsFile);
     } catch (const LoadError& e) {
       logError(std::string("--vendors: ") + e.what());
-      return kBadInput;
+      return kExitBadInput;
     }
   }
 
@@ -121,7 +121,7 @@ int runHeadless(const RunOptions& o) {
 
   // LoadErrors are logged (and so printed on stderr) by the loader with file, object and field.
   const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
-  if (!SceneLoader::loadFile(engine, scene)) return kBadInput;
+  if (!SceneLoader::loadFile(engine, scene)) return kExitBadInput;
   logInfo("Running " + scene + " headless, seed " + std::to_string(o.seed) + ", " +
           (o.frames >= 0 ? std::to_string(o.frames) + " frames" : Json(o.seconds).dump() + " s"));
 
@@ -133,7 +133,7 @@ int runHeadless(const RunOptions& o) {
   }
   if (input.failed()) {
     logError(input.error());
-    return kBadInput;
+    return kExitBadInput;
   }
   if (engine.sceneLoadFailed()) return badInput("a scene failed to load during the run (see the log)");
   engine.notifyQuit();

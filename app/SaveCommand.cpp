@@ -12,7 +12,6 @@ namespace dw {
 
 namespace {
 
-constexpr int kBadInput = 2;
 
 struct SaveOptions {
   std::string savePath;
@@ -33,7 +32,7 @@ std::unique_ptr<Store> openForWriting(const SaveOptions& o, bool create, int& ex
   std::unique_ptr<Store> store = openStore(path);
   if (!store) {
     std::cerr << "driftwood save: cannot open the save file '" << path << "'\n";
-    exitCode = kBadInput;
+    exitCode = kExitBadInput;
   }
   return store;
 }
@@ -47,7 +46,7 @@ std::unique_ptr<Store> openForReading(const SaveOptions& o, int& exitCode) {
   if (!store) {
     std::cerr << "driftwood save: cannot read the save file '" << path
               << "'; it was left as it is (any command that writes moves a damaged save aside)\n";
-    exitCode = kBadInput;
+    exitCode = kExitBadInput;
   }
   return store;
 }
@@ -91,7 +90,7 @@ int get(const SaveOptions& o) {
   const auto value = store ? store->get(o.key) : std::nullopt;
   if (!value) {
     std::cerr << "driftwood save: no value under '" << o.key << "' in " << savePathOf(o) << "\n";
-    return kBadInput;
+    return kExitBadInput;
   }
   std::cout << storeValueText(*value) << '\n';
   return 0;

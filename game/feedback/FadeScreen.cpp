@@ -8,7 +8,7 @@
 namespace dw {
 
 namespace {
-constexpr float kFadeSeconds = 1.0f;
+constexpr float kScreenFadeSeconds = 1.0f;
 constexpr float kOpeningClearDelay = 0.5f;
 }  // namespace
 
@@ -26,7 +26,7 @@ void FadeScreen::Fadeout() {
   GameObject& object = image->gameObject();
   tween::kill(&object);  // a fade-in still running would undo this one
   object.setActive(true);
-  tween::fade(*image, 1.0f, kFadeSeconds);
+  tween::fade(*image, 1.0f, kScreenFadeSeconds);
 }
 
 void FadeScreen::Fadein(float delay) {
@@ -34,7 +34,7 @@ void FadeScreen::Fadein(float delay) {
   if (!image) return;
   GameObject& object = image->gameObject();
   tween::kill(&object);
-  tween::fade(*image, 0.0f, kFadeSeconds).setDelay(delay).onComplete([o = Ref<GameObject>(&object)] {
+  tween::fade(*image, 0.0f, kScreenFadeSeconds).setDelay(delay).onComplete([o = Ref<GameObject>(&object)] {
     if (o) o->setActive(false);
   });
 }

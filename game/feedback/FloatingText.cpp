@@ -13,7 +13,7 @@
 namespace dw {
 
 namespace {
-constexpr float kFadeSeconds = 0.5f;
+constexpr float kTextFadeSeconds = 0.5f;
 constexpr float kIconRise = 1.5f;
 constexpr float kTextRise = 3, kTextSeconds = 3;
 constexpr float kScreenRise = 200;
@@ -21,14 +21,14 @@ constexpr float kScreenRise = 200;
 /// Fades `graphics` out over the last half second of `seconds`, then destroys `object`.
 template <class... G>
 void fadeOutThenGo(GameObject& object, float seconds, bool realTime, G*... graphics) {
-  const float delay = std::max(0.0f, seconds - kFadeSeconds);
+  const float delay = std::max(0.0f, seconds - kTextFadeSeconds);
   (
       [&] {
-        if (graphics) tween::fade(*graphics, 0, kFadeSeconds).setDelay(delay).setRealTime(realTime);
+        if (graphics) tween::fade(*graphics, 0, kTextFadeSeconds).setDelay(delay).setRealTime(realTime);
       }(),
       ...);
   // The object goes with the end of the fade, whether or not it has anything to fade.
-  tween::to<float>(&object, [] { return 0.0f; }, [](const float&) {}, 1.0f, delay + kFadeSeconds)
+  tween::to<float>(&object, [] { return 0.0f; }, [](const float&) {}, 1.0f, delay + kTextFadeSeconds)
       .setRealTime(realTime)
       .onComplete([o = Ref<GameObject>(&object)] {
         if (o) o->engine().destroy(o.get());

@@ -16,7 +16,7 @@ namespace dw {
 namespace {
 constexpr const char* kTemplate = "MessageCanvas";
 constexpr float kShownY = -100, kLeaveY = -150;
-constexpr float kArriveSeconds = 0.3f, kLeaveSeconds = 0.5f, kFadeSeconds = 0.5f;
+constexpr float kArriveSeconds = 0.3f, kLeaveSeconds = 0.5f, kMessageFadeSeconds = 0.5f;
 constexpr float kLeaveLead = 0.25f;
 }  // namespace
 
@@ -44,7 +44,7 @@ void MessageCanvas::play(const std::string& message, float duration) {
     if (self) self->engine().destroy(self.get());
   };
   if (CanvasGroup* group = canvasGroup.get())
-    tween::fade(*group, 0, kFadeSeconds).setDelay(kArriveSeconds + duration).onComplete(close);
+    tween::fade(*group, 0, kMessageFadeSeconds).setDelay(kArriveSeconds + duration).onComplete(close);
   else
     invoke(close, kArriveSeconds + duration);
 }

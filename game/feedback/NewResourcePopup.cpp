@@ -19,7 +19,7 @@ constexpr const char* kTemplate = "NewResourcePopup";
 constexpr float kSlideSeconds = 0.3f;
 constexpr float kShownY = -400, kLeaveY = -500;
 constexpr float kLeaveLead = 0.15f;  // the banner starts to leave this long before the fade
-constexpr float kFadeSeconds = 0.3f;
+constexpr float kPopupFadeSeconds = 0.3f;
 constexpr float kRayDegreesPerSecond = -30;
 }  // namespace
 
@@ -74,7 +74,7 @@ void NewResourcePopup::showPopup() {
       self->invoke([self] { if (self) self->finish(); }, self->duration);
       return;
     }
-    tween::fade(*group, 0, kFadeSeconds).setDelay(self->duration).onComplete([self] {
+    tween::fade(*group, 0, kPopupFadeSeconds).setDelay(self->duration).onComplete([self] {
       if (self) self->finish();
     });
   });

@@ -17,7 +17,7 @@ namespace {
 using Json = nlohmann::json;
 
 /// Plays `script` for `seconds` on the save file `save` inside `dir`.
-Outcome play(const ScratchDir& dir, const std::string& script, const std::string& seconds,
+Outcome playIsland(const ScratchDir& dir, const std::string& script, const std::string& seconds,
              const std::string& save = "save.db") {
   const ProcessResult r =
       runDriftwood(dir, {"run", "--scene", "island", "--save", dir.file(save), "--seconds", seconds,
@@ -35,7 +35,7 @@ void expectAt(const Json& position, float x, float y, float z, float tolerance =
 
 TEST(IslandScenarioTest, NewGameWakesOnTheBeachAndWalksUpToTheVillage) {
   ScratchDir dir;
-  const Outcome o = play(dir, "island-new-game.jsonl", "30");
+  const Outcome o = playIsland(dir, "island-new-game.jsonl", "30");
   EXPECT_FALSE(o.store.contains("PlayerPosition"));
   const Json& player = o.component("Player", "Player");
   EXPECT_TRUE(player["userInteractionEnabled"].get<bool>());
@@ -52,7 +52,7 @@ TEST(IslandScenarioTest, NewGameWakesOnTheBeachAndWalksUpToTheVillage) {
 TEST(IslandScenarioTest, SwimmingOutDrownsAndRespawnsOnTheBeach) {
   ScratchDir dir;
   // Into the sea at about 10 s; drowned about 20 s later; back 4 s after that.
-  const Outcome dead = play(dir, "island-drowning.jsonl", "32");
+  const Outcome dead = playIsland(dir, "island-drowning.jsonl", "32");
   EXPECT_TRUE(dead.component("Player", "HealthSystem")["isDead"].get<bool>());
   EXPECT_GT(dead.component("Player", "Player")["swimtime"].get<float>(), 20.0f);
   const Json& at = dead.object("Player")["position"];
@@ -67,7 +67,7 @@ TEST(IslandScenarioTest, SwimmingOutDrownsAndRespawnsOnTheBeach) {
   EXPECT_FALSE(dead.object("Player/Body")["activeSelf"].get<bool>());
 
   ScratchDir again;
-  const Outcome back = play(again, "island-drowning.jsonl", "60");
+  const Outcome back = playIsland(again, "island-drowning.jsonl", "60");
   EXPECT_FALSE(back.component("Player", "HealthSystem")["isDead"].get<bool>());
   EXPECT_EQ(back.component("Player", "HealthSystem")["currentHealth"], 100.0);
   expectAt(back.object("Player")["position"], 27, -0.4f, 118);
@@ -83,7 +83,7 @@ TEST(IslandScenarioTest, ContinuedGameStartsAndRespawnsAtTheCheckpoint) {
                                  R"({"x": 24.45, "y": 0.906, "z": 96.4})"},
         std::vector<std::string>{"save", "--save", save, "set", "CheckpointType", "--int", "0"}})
     ASSERT_EQ(runDriftwood(dir, set).exitCode, 0);
-  const Outcome o = play(dir, "island-continued-game.jsonl", "30");
+  const Outcome o = playIsland(dir, "island-continued-game.jsonl", "30");
   // Walked off at 1 s, died at 3 s, back at the checkpoint at 7 s with full health.
   expectAt(o.object("Player")["position"], 24.45f, 0.906f, 96.4f);
   EXPECT_FALSE(o.component("Player", "HealthSystem")["isDead"].get<bool>());
@@ -101,16 +101,16 @@ TEST(IslandScenarioTest, TheForestGateMakesTheExplorerQuestClaimableAndTheBadgeS
   // checkpoint, which it enters at about 25.9 s.
   const auto badge = [](const Outcome& o) { return o.object("Quests/QuestButton/Badge")["activeSelf"].get<bool>(); };
   const auto turn = [](const Outcome& o) { return o.object("Quests/QuestButton")["rotation"]["z"].get<float>(); };
-  const Outcome before = play(dir, "island-explorer-quest.jsonl", "25.4", "before.db");
+  const Outcome before = playIsland(dir, "island-explorer-quest.jsonl", "25.4", "before.db");
   EXPECT_FALSE(badge(before)) << "nothing is claimable on a new game";
   EXPECT_EQ(before.store["QuestDatas"]["value"].get<std::string>().find("ForestGateCheckpoint"), std::string::npos);
 
-  const Outcome entered = play(dir, "island-explorer-quest.jsonl", "26.0", "entered.db");
+  const Outcome entered = playIsland(dir, "island-explorer-quest.jsonl", "26.0", "entered.db");
   EXPECT_TRUE(badge(entered));
   EXPECT_EQ(entered.component("Quests/QuestButton/Badge/Count", "Text")["text"], "1");
   EXPECT_GT(std::abs(turn(entered)), 0.5f) << "the button shakes as the count rises";
 
-  const Outcome after = play(dir, "island-explorer-quest.jsonl", "28", "after.db");
+  const Outcome after = playIsland(dir, "island-explorer-quest.jsonl", "28", "after.db");
   EXPECT_TRUE(badge(after));
   EXPECT_EQ(after.component("Quests/QuestButton/Badge/Count", "Text")["text"], "1");
   EXPECT_FLOAT_EQ(turn(after), 0) << "and stands straight once the shake is over";
@@ -220,7 +220,7 @@ protected:
                                    std::to_string(axeLevel())}})
       EXPECT_EQ(runDriftwood(dir_, set).exitCode, 0);
     SCOPED_TRACE("after " + std::to_string(seconds) + " s");
-    return chopState(play(dir_, "island-one-chop.jsonl", std::to_string(seconds), save));
+    return chopState(playIsland(dir_, "island-one-chop.jsonl", std::to_string(seconds), save));
   }
 
   ScratchDir dir_;

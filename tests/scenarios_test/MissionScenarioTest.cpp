@@ -34,7 +34,7 @@ struct Played {
   }
 };
 
-Played play(const ScratchDir& dir, const std::string& save, const std::string& seconds, const std::string& journal,
+Played playChain(const ScratchDir& dir, const std::string& save, const std::string& seconds, const std::string& journal,
             const std::string& script = "island-first-objective.jsonl") {
   const ProcessResult r = runDriftwood(
       dir, {"run", "--save", dir.file(save), "--seconds", seconds, "--input",
@@ -62,11 +62,11 @@ std::string title(const Played& run) {
 TEST(MissionScenarioTest, ANewGameGathersTheFirstWoodAndTheChainMovesOnAcrossARestart) {
   ScratchDir dir;
   // After the consent popup the castaway walks to the palm by the start point and chops it.
-  const Played first = play(dir, "save.db", "16", "before.jsonl");
+  const Played first = playChain(dir, "save.db", "16", "before.jsonl");
   EXPECT_FALSE(first.store.contains("Mission01Wood")) << "nothing gathered before the walk";
   EXPECT_EQ(title(first), "Gather 5 wood") << "shown once the player took control";
 
-  const Played chopped = play(dir, "chopped.db", "24", "chopped.jsonl");
+  const Played chopped = playChain(dir, "chopped.db", "24", "chopped.jsonl");
   EXPECT_EQ(chopped.store["PlayerWood"]["value"], 6);
   EXPECT_EQ(chopped.store["Mission01Wood"]["value"], 1);
   EXPECT_TRUE(has(chopped.events, "ObjectiveCompleteCount_1"));
@@ -76,7 +76,7 @@ TEST(MissionScenarioTest, ANewGameGathersTheFirstWoodAndTheChainMovesOnAcrossARe
 
   // Started again on that save (consent given, so no popup), the gathered objective is dropped and
   // nothing is reported twice.
-  const Played again = play(dir, "chopped.db", "20", "again.jsonl", "island-idle.jsonl");
+  const Played again = playChain(dir, "chopped.db", "20", "again.jsonl", "island-idle.jsonl");
   const Json& chain = again.component("Missions", "MissionSystem")["objectives"];
   ASSERT_EQ(chain.size(), 36u);
   EXPECT_EQ(chain[0]["title"], "Build a campfire");
@@ -105,7 +105,7 @@ TEST(MissionScenarioTest, TheFirstSixObjectivesCompleteInOrderFromPlay) {
   for (const Stretch& stretch : stretches) {
     SCOPED_TRACE(std::string("after ") + stretch.seconds + " s");
     // Every stretch is played from a new game.
-    last = play(dir, std::string("six-") + stretch.seconds + ".db", stretch.seconds, "journal.jsonl",
+    last = playChain(dir, std::string("six-") + stretch.seconds + ".db", stretch.seconds, "journal.jsonl",
                 "island-first-six-objectives.jsonl");
     for (size_t i = 0; i < kFirstSix.size(); ++i) {
       const bool done = last.store.contains(kFirstSix[i]) && last.store[kFirstSix[i]]["value"] == 1;

@@ -35,7 +35,7 @@ int integer(const Outcome& run, const std::string& key) {
   return run.store.contains(key) ? run.store[key]["value"].get<int>() : -99;
 }
 
-Outcome play(const ScratchDir& dir, const std::vector<std::string>& extra, const std::string& script,
+Outcome playOrders(const ScratchDir& dir, const std::vector<std::string>& extra, const std::string& script,
          const std::string& seconds) {
   std::vector<std::string> args = {"run", "--save", dir.file("save.db"), "--seconds", seconds, "--input",
                                    scenarioFile(script).string(), "--dump-store", dir.file("store.json"),
@@ -52,7 +52,7 @@ TEST(OrderBoardScenarioTest, ACompletedOrderCoolsDownAcrossRestartsUntilTheClock
   ASSERT_EQ(runDriftwood(dir, {"save", "--save", dir.file("save.db"), "set", "PlayerWood", "--int", "10"}).exitCode, 0);
   const std::vector<std::string> island = {"--scene", "island"};
 
-  const Outcome completed = play(dir, island, "island-order-complete.jsonl", "10");
+  const Outcome completed = playOrders(dir, island, "island-order-complete.jsonl", "10");
   EXPECT_EQ(integer(completed, "PlayerWood"), 5);
   EXPECT_EQ(integer(completed, "PlayerGold"), 5);
   EXPECT_EQ(integer(completed, "OrderCompleteCount"), 1);
@@ -63,12 +63,12 @@ TEST(OrderBoardScenarioTest, ACompletedOrderCoolsDownAcrossRestartsUntilTheClock
   EXPECT_TRUE(active(completed, "OrderBoardCanvas/OrderBoardPanel/Order1/Purchase")) << "the others keep offering";
 
   // Started again at once: still cooling down.
-  const Outcome reopened = play(dir, island, "island-order-reopen.jsonl", "6");
+  const Outcome reopened = playOrders(dir, island, "island-order-reopen.jsonl", "6");
   EXPECT_TRUE(active(reopened, kSlot + "/Timer"));
   EXPECT_EQ(integer(reopened, "offerPossibility_0"), -1);
 
   // Ten minutes on: the slot draws a new order from the normal list at its first filling.
-  const Outcome later = play(dir, island, "island-order-ten-minutes-later.jsonl", "6");
+  const Outcome later = playOrders(dir, island, "island-order-ten-minutes-later.jsonl", "6");
   EXPECT_FALSE(active(later, kSlot + "/Timer"));
   EXPECT_TRUE(active(later, kSlot + "/Purchase"));
   EXPECT_GE(integer(later, "offerPossibility_0"), 0);
@@ -80,7 +80,7 @@ TEST(OrderBoardScenarioTest, ARewardedVideoTheMediationSandboxCompletesSkipsTheC
   ScratchDir dir;
   ASSERT_EQ(runDriftwood(dir, {"save", "--save", dir.file("save.db"), "set", "PlayerWood", "--int", "10"}).exitCode, 0);
   // The sandbox's shipped settings: every video fills and is watched to the end (15 s).
-  const Outcome run = play(dir, {}, "boot-order-skip.jsonl", "40");
+  const Outcome run = playOrders(dir, {}, "boot-order-skip.jsonl", "40");
   EXPECT_EQ(integer(run, "OrderCompleteCount"), 1);
   EXPECT_EQ(integer(run, "OrderSkipCount"), 1);
   EXPECT_FALSE(run.store.contains("offerItemTimer_0"));
@@ -96,7 +96,7 @@ TEST(OrderBoardScenarioTest, WithNoAdvertFillEveryAdvertButtonStaysGreyedAndPlay
       "interstitial": {"fills": ["fail"], "failReason": "No Fill"},
       "rewarded": {"fills": ["fail"], "failReason": "No Fill"},
       "banner": {"fills": ["fail"], "failReason": "No Fill"}}})");
-  const Outcome run = play(dir, {"--vendors", vendors}, "boot-no-advert-fill.jsonl", "24");
+  const Outcome run = playOrders(dir, {"--vendors", vendors}, "boot-no-advert-fill.jsonl", "24");
   const std::string log = readFile(dir.file("log.txt"));
   ASSERT_NE(log.find("[KILN] All modules are initialized."), std::string::npos) << log;
 

@@ -9,7 +9,6 @@
 namespace dw::testing {
 namespace {
 
-const glm::vec3 kNormal = FollowCamera::kNormalOffset;
 const glm::vec3 kHold = CameraTrigger::kHoldOffset;
 
 class CameraTriggerTest : public CameraWorld {
@@ -36,7 +35,7 @@ TEST_F(CameraTriggerTest, HoldsTheCameraOnTheVolumeWhileTheCharacterIsInside) {
 
   walk("Player", outside);
   EXPECT_EQ(follows(), "Player");
-  EXPECT_EQ(cam->offset, kNormal);
+  EXPECT_EQ(cam->offset, FollowCamera::kNormalOffset);
 }
 
 TEST_F(CameraTriggerTest, HoldsUntilTheCharactersLastColliderHasLeft) {
@@ -51,14 +50,14 @@ TEST_F(CameraTriggerTest, HoldsUntilTheCharactersLastColliderHasLeft) {
 
   walk("Player", outside);
   EXPECT_EQ(follows(), "Player");
-  EXPECT_EQ(cam->offset, kNormal);
+  EXPECT_EQ(cam->offset, FollowCamera::kNormalOffset);
 }
 
 TEST_F(CameraTriggerTest, IgnoresEverythingButTheCharacter) {
   walk("Crab", inside);
   walk("Crab", outside);
   EXPECT_EQ(follows(), "Player");
-  EXPECT_EQ(cam->offset, kNormal);
+  EXPECT_EQ(cam->offset, FollowCamera::kNormalOffset);
 
   walk("Player", inside);
   walk("Crab", inside);
@@ -72,7 +71,7 @@ TEST_F(CameraTriggerTest, ATourStartedInsideEndsOnTheCharacter) {
   cam->ShowPOIClass(objects({"A"}));
   world.runFor(4);
   EXPECT_EQ(follows(), "Player");
-  EXPECT_EQ(cam->offset, kNormal);
+  EXPECT_EQ(cam->offset, FollowCamera::kNormalOffset);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 namespace dw {
 namespace {
 
-const char* kScene = R"({"name": "Sound", "objects": [
+const char* kAudioScene = R"({"name": "Sound", "objects": [
   {"template": "Audio/AudioManager", "name": "AudioManager"},
   {"name": "Surf", "components": [{"component": "AudioSource", "clip": "Audio/Sfx/Splash", "loop": true,
                                    "playOnAwake": true}, {"component": "AutoActivateSound"}]}]})";
@@ -28,7 +28,7 @@ class AudioManagerTest : public ::testing::Test {
 protected:
   void TearDown() override { AudioManager::instance = nullptr; }
   void load() {
-    ASSERT_TRUE(world.loadScene(kScene, "sound.json")) << world.log().lines().back().message;
+    ASSERT_TRUE(world.loadScene(kAudioScene, "sound.json")) << world.log().lines().back().message;
     ASSERT_TRUE(AudioManager::instance);
   }
   std::vector<AudioRecord> oneShots() {
@@ -95,7 +95,7 @@ TEST_F(AudioManagerTest, TheStoredSfxSwitchDecides) {
     AudioManager::instance = nullptr;
     HeadlessWorld run;
     if (c.stored) run.store().setInt("sfx", *c.stored);
-    std::string scene = kScene;
+    std::string scene = kAudioScene;
     scene.replace(scene.find("\"AudioManager\"}"), 15,
                   std::string("\"AudioManager\", \"overrides\": {\"\": {\"AudioManager\": {\"isSFXOn\": ") +
                       (c.sceneOn ? "true" : "false") + "}}}}");

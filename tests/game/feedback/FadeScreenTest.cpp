@@ -11,7 +11,7 @@
 namespace dw {
 namespace {
 
-const char* kScene = R"({"name": "Fade", "objects": [
+const char* kFadeScene = R"({"name": "Fade", "objects": [
   {"name": "Canvas", "components": [{"component": "Canvas", "sortOrder": 100}], "children": [
     {"name": "Fade", "components": [
       {"component": "RectTransform", "anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 1, "y": 1}},
@@ -21,7 +21,7 @@ const char* kScene = R"({"name": "Fade", "objects": [
 class FadeScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(world.loadScene(kScene, "fade.json"));
+    ASSERT_TRUE(world.loadScene(kFadeScene, "fade.json"));
     image = world.engine().find("Canvas/Fade")->getComponent<Image>();
     ASSERT_TRUE(image);
   }

@@ -16,7 +16,7 @@
 namespace dw {
 namespace {
 
-const char* kScene = R"({"name": "Floats", "objects": [
+const char* kFloatsScene = R"({"name": "Floats", "objects": [
   {"name": "Player", "position": {"x": 4, "y": 0, "z": -2}},
   {"template": "UI/Hud", "name": "Hud"}]})";
 
@@ -24,7 +24,7 @@ AssetRef<Sprite> icon(const std::string& path) { return {path, Resources::loadOr
 
 class FloatingTextTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(world.loadScene(kScene, "floats.json")) << world.log().lines().back().message; }
+  void SetUp() override { ASSERT_TRUE(world.loadScene(kFloatsScene, "floats.json")) << world.log().lines().back().message; }
 
   template <class T>
   std::vector<T*> live() {

@@ -19,7 +19,7 @@
 namespace dw {
 namespace {
 
-const char* kScene = R"({"name": "Popups", "objects": [{"name": "Ground"}]})";
+const char* kPopupsScene = R"({"name": "Popups", "objects": [{"name": "Ground"}]})";
 
 AssetRef<InventoryItem> item(const std::string& path) { return {path, Resources::loadOrThrow<InventoryItem>(path)}; }
 
@@ -36,7 +36,7 @@ std::vector<std::string> bannersOut(Engine& engine) {
 
 class NewResourcePopupTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(world.loadScene(kScene, "popups.json")); }
+  void SetUp() override { ASSERT_TRUE(world.loadScene(kPopupsScene, "popups.json")); }
   void TearDown() override { NewResourcePopup::queueList.clear(); }
 
   /// Steps `seconds` of game time, noting each banner's first and last moment out; fails when two
@@ -114,7 +114,7 @@ TEST(NewResourcePopupRestartTest, EachItemIsAnnouncedOncePerInstallation) {
     EXPECT_TRUE(store);
     Engine engine;
     engine.setStore(store.get());
-    SceneLoader::loadTextOrThrow(engine, kScene, "popups.json");
+    SceneLoader::loadTextOrThrow(engine, kPopupsScene, "popups.json");
     for (const std::string& path : items) NewResourcePopup::show(item(path), 2);
     std::vector<std::string> queued;
     for (const Ref<NewResourcePopup>& p : NewResourcePopup::queueList) queued.push_back(p->messageText->text);

@@ -17,7 +17,7 @@ namespace dw {
 namespace {
 
 /// A player stack of a real item, stored under "Player" + its name.
-Json stack(const std::string& name, int amount, int fullAmount = -1) {
+Json playerStack(const std::string& name, int amount, int fullAmount = -1) {
   return {{"uniqueId", "Player" + name}, {"item", "Items/" + name}, {"amount", amount}, {"fullAmount", fullAmount}};
 }
 
@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(InventoryUITest, ItemsNeverHeldAreLeftOutUntilTheFirstChangeSavesThem) {
-  loadPlayer({stack("Wood", 0), stack("Stone", 0)});
+  loadPlayer({playerStack("Wood", 0), playerStack("Stone", 0)});
   EXPECT_TRUE(bar->items.empty());
   EXPECT_FALSE(bar->gameObject().activeSelf());  // nothing to show
   ASSERT_TRUE(player->addInventory(type("Stone"), 2));
@@ -92,13 +92,13 @@ TEST_F(InventoryUITest, ItemsNeverHeldAreLeftOutUntilTheFirstChangeSavesThem) {
 TEST_F(InventoryUITest, AStoredStackShowsWhenTheGameContinues) {
   world().store().setInt("PlayerFish", 4);
   world().store().setInt("InventoryItemFirst_Fish", 1);
-  loadPlayer({stack("Wood", 0), stack("Fish", 0)});
+  loadPlayer({playerStack("Wood", 0), playerStack("Fish", 0)});
   EXPECT_EQ(shown(), (std::vector<std::vector<std::string>>{{}, {"Fish 4"}, {}, {}}));
   EXPECT_TRUE(NewResourcePopup::queueList.empty());  // announced in an earlier run
 }
 
 TEST_F(InventoryUITest, TheFirstAppearanceOfAnItemIsAnnounced) {
-  loadPlayer({stack("Wood", 0), stack("Gold", 0)});
+  loadPlayer({playerStack("Wood", 0), playerStack("Gold", 0)});
   ASSERT_TRUE(player->addInventory(type("Gold"), 1));
   ASSERT_TRUE(player->addInventory(type("Gold"), 1));
   ASSERT_EQ(NewResourcePopup::queueList.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(InventoryUITest, TheFirstAppearanceOfAnItemIsAnnounced) {
 }
 
 TEST_F(InventoryUITest, AGrowingAmountPopsTheEntryAndASpentOneDoesNot) {
-  loadPlayer({stack("Wood", 0)});
+  loadPlayer({playerStack("Wood", 0)});
   ASSERT_TRUE(player->addInventory(type("Wood"), 5));
   world().runFor(0.2);
   Transform& wood = entry("Wood").transform();
@@ -126,7 +126,7 @@ TEST_F(InventoryUITest, AGrowingAmountPopsTheEntryAndASpentOneDoesNot) {
 }
 
 TEST_F(InventoryUITest, EntriesGoToTheirGroupInPriorityOrder) {
-  loadPlayer({stack("Stone", 0), stack("Wood", 0), stack("Plank", 0), stack("Meal", 0), stack("Berry", 0)});
+  loadPlayer({playerStack("Stone", 0), playerStack("Wood", 0), playerStack("Plank", 0), playerStack("Meal", 0), playerStack("Berry", 0)});
   for (const char* name : {"Plank", "Stone", "Meal", "Wood", "Berry"}) ASSERT_TRUE(player->addInventory(type(name), 1));
   EXPECT_EQ(shown(), (std::vector<std::vector<std::string>>{{"Wood 1", "Stone 1", "Plank 1"}, {"Berry 1", "Meal 1"}, {}, {}}));
   // The separator line ends each group.
@@ -153,7 +153,7 @@ TEST_F(InventoryUITest, GroupsAndLinesShowByWhichGroupsHaveEntries) {
     SCOPED_TRACE(c.name);
     reinstall();
     std::vector<Json> stacks;
-    for (const std::string& name : c.items) stacks.push_back(stack(name, 0));
+    for (const std::string& name : c.items) stacks.push_back(playerStack(name, 0));
     loadPlayer(stacks);
     for (const std::string& name : c.items) ASSERT_TRUE(player->addInventory(type(name), 1));
     for (int i = 0; i < 4; ++i) {

@@ -11,8 +11,8 @@ using namespace dw::testing;
 
 namespace {
 
-struct World : HeadlessWorld {
-  World() { frameSeconds = 0.02; }
+struct BodyWorld : HeadlessWorld {
+  BodyWorld() { frameSeconds = 0.02; }
   /// A static 20 x 1 x 20 slab whose top face is at y = 0.
   GameObject& floor() {
     GameObject& o = object(scene(), "Floor", {0, -0.5f, 0});
@@ -22,7 +22,7 @@ struct World : HeadlessWorld {
 };
 
 TEST(Bodies, FallOntoABoxAndRest) {
-  World w;
+  BodyWorld w;
   w.floor();
   GameObject& ball = object(w.scene(), "Ball", {0, 3, 0});
   addSphere(ball, 0.5f);
@@ -50,7 +50,7 @@ TEST(Bodies, ForceModes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    World w;
+    BodyWorld w;
     GameObject& o = object(w.scene(), "Pickup", {0, 0, 0});
     addSphere(o, 0.2f);
     Rigidbody& body = addBody(o);
@@ -67,7 +67,7 @@ TEST(Bodies, ForceModes) {
 }
 
 TEST(Bodies, TorqueSpins) {
-  World w;
+  BodyWorld w;
   GameObject& o = object(w.scene(), "Plank", {0, 0, 0});
   addBox(o, {1, 0.2f, 0.2f});
   Rigidbody& body = addBody(o);
@@ -81,7 +81,7 @@ TEST(Bodies, TorqueSpins) {
 
 TEST(Bodies, LaunchedPickupFliesAndLands) {
   // A pickup made and pushed in the same moment, as the game's launchers do.
-  World w;
+  BodyWorld w;
   w.floor();
   GameObject& o = object(w.scene(), "Pickup", {0, 0.25f, 0});
   addSphere(o, 0.25f);
@@ -95,7 +95,7 @@ TEST(Bodies, LaunchedPickupFliesAndLands) {
 }
 
 TEST(Bodies, RemovingTheBodyStopsItWhereItIs) {
-  World w;
+  BodyWorld w;
   w.floor();
   GameObject& o = object(w.scene(), "Crate", {0, 5, 0});
   addBox(o, {1, 1, 1});
@@ -119,7 +119,7 @@ TEST(Bodies, RemovingTheBodyStopsItWhereItIs) {
 }
 
 TEST(Bodies, KinematicFollowsItsTransformAndPushes) {
-  World w;
+  BodyWorld w;
   w.floor();
   GameObject& pusher = object(w.scene(), "Pusher", {-2, 0.5f, 0});
   addBox(pusher, {1, 1, 1});
@@ -137,7 +137,7 @@ TEST(Bodies, KinematicFollowsItsTransformAndPushes) {
 
 TEST(Bodies, ChildCollidersShapeTheBody) {
   // The body has no collider of its own; a foot one unit below carries it.
-  World w;
+  BodyWorld w;
   w.floor();
   GameObject& root = object(w.scene(), "Body", {0, 4, 0});
   Rigidbody& body = addBody(root);
@@ -149,7 +149,7 @@ TEST(Bodies, ChildCollidersShapeTheBody) {
 }
 
 TEST(Bodies, ReparentedColliderJoinsTheBody) {
-  World w;
+  BodyWorld w;
   GameObject& cart = object(w.scene(), "Cart", {0, 5, 0});
   Rigidbody& body = addBody(cart);
   body.setUseGravity(false);
@@ -167,7 +167,7 @@ TEST(Bodies, ReparentedColliderJoinsTheBody) {
 
 TEST(Bodies, ChildBodiesMoveOnTheirOwn) {
   // A ragdoll limb: a dynamic child under a kinematic parent falls while the parent stays.
-  World w;
+  BodyWorld w;
   GameObject& hips = object(w.scene(), "Hips", {0, 2, 0});
   addBox(hips, {0.5f, 0.5f, 0.5f});
   Rigidbody& parent = addBody(hips, true);

@@ -20,8 +20,8 @@ struct JournalHolder {
 };
 
 /// A headless world with one fixed step per frame, so frame numbers are step numbers.
-struct World : JournalHolder, HeadlessWorld {
-  World() { frameSeconds = 0.02; }
+struct TriggerWorld : JournalHolder, HeadlessWorld {
+  TriggerWorld() { frameSeconds = 0.02; }
   Journal take() { return std::exchange(journal, {}); }
 
   TriggerRecorder& record(GameObject& o) {
@@ -63,24 +63,24 @@ TEST(Triggers, KinematicWalkerPassesThroughAVolume) {
   // x = -1.2 (step 4) to x = 1.3 (step 9) and is clear at x = 1.8 (step 10).
   struct Case {
     const char* name;
-    std::function<void(World&)> build;
+    std::function<void(TriggerWorld&)> build;
     Journal expected;
   };
   const std::vector<Case> cases = {
       {"trigger capsule, solid box",
-       [](World& w) {
+       [](TriggerWorld& w) {
          w.walker(-3.2f, true).addComponent<Mover>();
          w.box(false);
        },
        passage("Walker", "Box", "Box", "Walker", 4, 10)},
       {"solid capsule, trigger box",
-       [](World& w) {
+       [](TriggerWorld& w) {
          w.walker(-3.2f, false).addComponent<Mover>();
          w.box(true);
        },
        passage("Walker", "Box", "Box", "Walker", 4, 10)},
       {"trigger on a child of the body: the body's object hears it, the volume sees the child",
-       [](World& w) {
+       [](TriggerWorld& w) {
          GameObject& player = object(w.scene(), "Player", {-3.2f, 0, 0});
          addBody(player, true);
          w.record(player);
@@ -92,7 +92,7 @@ TEST(Triggers, KinematicWalkerPassesThroughAVolume) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    World w;
+    TriggerWorld w;
     c.build(w);
     w.stepFrames(12);
     EXPECT_EQ(w.take(), c.expected);
@@ -138,12 +138,12 @@ TEST(Triggers, AnObjectWithSeveralCollidersEntersOnceAndLeavesWithItsLast) {
   // walker is inside from step 2 to 11 whichever collider touches.
   struct Case {
     const char* name;
-    std::function<void(World&)> build;
+    std::function<void(TriggerWorld&)> build;
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
       {"solid capsule and trigger sphere on the body's object",
-       [](World& w) {
+       [](TriggerWorld& w) {
          GameObject& walker = w.walker(-3.2f, false);
          walker.addComponent<Mover>();
          addSphere(walker, 1.5f, true);
@@ -151,7 +151,7 @@ TEST(Triggers, AnObjectWithSeveralCollidersEntersOnceAndLeavesWithItsLast) {
        },
        {"Box Walker: enter 2, stay 3-11, exit 12", "Walker Box: enter 2, stay 3-11, exit 12"}},
       {"the sphere on a child sharing the body: the body's object hears one contact, the child its own",
-       [](World& w) {
+       [](TriggerWorld& w) {
          GameObject& walker = w.walker(-3.2f, false);
          walker.addComponent<Mover>();
          addSphere(object(w.scene(), "Sense", {-3.2f, 0, 0}, &walker), 1.5f, true);
@@ -161,7 +161,7 @@ TEST(Triggers, AnObjectWithSeveralCollidersEntersOnceAndLeavesWithItsLast) {
        {"Box Sense: enter 2, stay 3-11, exit 12", "Box Walker: enter 4, stay 5-9, exit 10",
         "Sense Box: enter 2, stay 3-11, exit 12", "Walker Box: enter 2, stay 3-11, exit 12"}},
       {"a volume of two boxes is one object to the walker: the second box reaches on to step 11",
-       [](World& w) {
+       [](TriggerWorld& w) {
          w.walker(-3.2f, false).addComponent<Mover>();
          addBox(w.box(true), {2, 2, 2}, true).setCenter({1, 0, 0});
        },
@@ -169,7 +169,7 @@ TEST(Triggers, AnObjectWithSeveralCollidersEntersOnceAndLeavesWithItsLast) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    World w;
+    TriggerWorld w;
     c.build(w);
     w.stepFrames(13);
     EXPECT_EQ(relations(w.take()), c.expected);
@@ -178,7 +178,7 @@ TEST(Triggers, AnObjectWithSeveralCollidersEntersOnceAndLeavesWithItsLast) {
 
 TEST(Triggers, PassingTheContactFromOneColliderToAnotherInOneStepKeepsIt) {
   // Two small spheres 4 apart: at x = -2 the front one is in the volume, at x = 2 the back one.
-  World w;
+  TriggerWorld w;
   GameObject& walker = object(w.scene(), "Walker", {-2, 0, 0});
   addBody(walker, true);
   addSphere(walker, 0.3f, true).setCenter({-2, 0, 0});
@@ -195,7 +195,7 @@ TEST(Triggers, PassingTheContactFromOneColliderToAnotherInOneStepKeepsIt) {
 }
 
 TEST(Triggers, SwitchingOffOneOfTwoCollidersKeepsTheContact) {
-  World w;
+  TriggerWorld w;
   GameObject& walker = w.walker(0, false);
   SphereCollider& sphere = addSphere(walker, 1.5f, true);
   w.box(true);
@@ -214,39 +214,39 @@ TEST(Triggers, SwitchingOffOneOfTwoCollidersKeepsTheContact) {
 TEST(Triggers, PairsThatNeverMeet) {
   struct Case {
     const char* name;
-    std::function<void(World&)> build;
+    std::function<void(TriggerWorld&)> build;
   };
   const std::vector<Case> cases = {
       {"two static volumes",
-       [](World& w) {
+       [](TriggerWorld& w) {
          w.box(true, "A");
          w.box(true, "B");
        }},
       {"static volume around static scenery",
-       [](World& w) {
+       [](TriggerWorld& w) {
          w.box(true, "A");
          w.box(false, "B");
        }},
       {"two solid shapes",
-       [](World& w) {
+       [](TriggerWorld& w) {
          w.walker(0, false);
          w.box(false);
        }},
       {"layers set to ignore each other",
-       [](World& w) {
+       [](TriggerWorld& w) {
          w.engine().service<PhysicsWorld>().setLayersCollide(8, 9, false);
          w.walker(0, true).setLayer(8);
          w.box(false).setLayer(9);
        }},
       {"trigger and solid of the same body",
-       [](World& w) {
+       [](TriggerWorld& w) {
          GameObject& o = w.walker(0, true);
          object(w.scene(), "Hands", {0, 0, 0}, &o).addComponent<BoxCollider>();
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    World w;
+    TriggerWorld w;
     c.build(w);
     w.stepFrames(3);
     EXPECT_EQ(w.take(), Journal{});
@@ -254,7 +254,7 @@ TEST(Triggers, PairsThatNeverMeet) {
 }
 
 TEST(Triggers, SwitchingOffParkingAndRemovingSendOneExit) {
-  World w;
+  TriggerWorld w;
   GameObject& walker = w.walker(0, true);
   auto& capsule = *walker.getComponent<CapsuleCollider>();
   w.box(true);
@@ -290,7 +290,7 @@ TEST(Triggers, SwitchingOffParkingAndRemovingSendOneExit) {
 }
 
 TEST(Triggers, MovingToAnIgnoredLayerLeaves) {
-  World w;
+  TriggerWorld w;
   w.engine().service<PhysicsWorld>().setLayersCollide(8, 9, false);
   GameObject& walker = w.walker(0, true);
   w.box(false).setLayer(9);
@@ -304,7 +304,7 @@ TEST(Triggers, MovingToAnIgnoredLayerLeaves) {
 }
 
 TEST(Triggers, ParkedVolumeIsOutOfReachOfQueriesAtOnce) {
-  World w;
+  TriggerWorld w;
   GameObject& walker = w.walker(0, true);
   w.stepFrames(1);
   auto& physics = w.engine().service<PhysicsWorld>();
@@ -340,7 +340,7 @@ TEST(Triggers, CallbacksMayChangeTheWorld) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    World w;
+    TriggerWorld w;
     w.walker(0, true);
     w.box(false).getComponent<TriggerRecorder>()->onEnter = c.act;
     w.stepFrames(3);
@@ -350,7 +350,7 @@ TEST(Triggers, CallbacksMayChangeTheWorld) {
 
 TEST(Triggers, OrderFollowsCreationAndPhase) {
   // Walking from one volume into the next in one step: the exit comes before the enter.
-  World w;
+  TriggerWorld w;
   GameObject& walker = w.walker(-1.2f, true);
   object(w.scene(), "Far", {3, 0, 0});
   addBox(*w.scene().findPath("Far"), {2, 2, 2}, true);
