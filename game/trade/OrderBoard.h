@@ -90,9 +90,12 @@ public:
   /// The cooldown after a completed order, seconds of wall-clock time; above 0.
   int cd = 300;
 
+  /// Finds the complete button while it still sits in the order view; it stays disabled until the
+  /// slot is filled.
+  void awake() override;
   /// Fills the slot: its cooldown when one runs, else its order (drawing one when it has none).
   void init(int slotId);
-  /// The complete button.
+  /// The complete button; does nothing while the slot cools down.
   void onClick();
   /// Draws another order at once (the advert it stands for is the scene's business).
   void onWatchADRefresh();
@@ -120,11 +123,15 @@ private:
   void drawOrder(std::vector<OfferItemData>& list);
   void freeOrder();
   void showOrder();
+  /// The first button of the order view, kept once found: the mission chain may lift it out of the
+  /// view to highlight it, and it must still follow the slot from there.
+  Button* completeButton();
   void onSkipWatched(bool success);
   Routine cooldownDisplay();
 
   OfferItemData currentOrderData;
   RoutineHandle timer_;
+  Ref<Button> completeButton_;
   int64_t currentRemainingTime = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "game/inventory/InventoryUtil.h"
 #include "platform/core/GameObject.h"
 #include "platform/system/SystemClock.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace dw {
@@ -198,6 +199,30 @@ TEST_F(OrderBoardTest, AnOrderThePlayerCannotPayCannotBeCompleted) {
   EXPECT_EQ(units("Wood"), 3);
   EXPECT_EQ(shown(3), "Wood 4");
   EXPECT_TRUE(world.scene().findPath("Board/Slot2/Purchase/Check")->activeSelf());
+}
+
+TEST_F(OrderBoardTest, ACompleteButtonHeldUpOutsideItsSlotStillFollowsTheSlot) {
+  load();
+  // The mission chain lifts the first slot's complete button out of the board to highlight it.
+  GameObject& highlight = world.scene().createObject("Highlight");
+  GameObject& complete = *world.scene().findPath("Board/Slot0/Purchase/Complete");
+  complete.setParent(&highlight);
+  Button& button = *complete.getComponent<Button>();
+
+  InventoryUtil::playerInventory->containers[0].amount = 0;  // Wood
+  OrderBoardPanel::ShowPanel(true);
+  EXPECT_FALSE(button.interactable) << "nothing to pay with";
+  InventoryUtil::playerInventory->containers[0].amount = 10;
+  OrderBoardPanel::ShowPanel(true);
+  EXPECT_TRUE(button.interactable);
+
+  item(0).onClick();  // 1 Wood -> 10 Gold
+  ASSERT_EQ(shown(0), "cooling");
+  EXPECT_FALSE(button.interactable) << "the order it showed is over";
+  item(0).onClick();  // a click on the held-up button while cooling
+  EXPECT_EQ(units("Wood"), 9);
+  EXPECT_EQ(units("Gold"), 110);
+  EXPECT_EQ(world.store().getInt("OrderCompleteCount", 0), 1);
 }
 
 TEST(OrderItemFormat, ShowsMinutesAndSecondsWithinTheHour) {
