@@ -107,8 +107,27 @@ int64_t OrderItem::getTimer() const {
 void OrderItem::setTimer() { deadline().start(cd); }
 
 void OrderItem::awake() {
+  Button* button = completeButton();
+  if (!button) return;
   // Nothing to complete until the window fills the slot.
-  if (Button* button = completeButton()) button->setInteractable(false);
+  button->setInteractable(false);
+  completeHome_ = button->gameObject().parent();
+  if (const RectTransform* rect = button->gameObject().getComponent<RectTransform>())
+    completeHomeAnchored_ = rect->anchoredPosition;
+}
+
+void OrderItem::update() {
+  Button* button = completeButton_.get();
+  GameObject* home = completeHome_.get();
+  if (!button || !home || button->gameObject().parent() == home) return;
+  RectTransform* rect = button->gameObject().getComponent<RectTransform>();
+  const RectTransform* homeRect = home->getComponent<RectTransform>();
+  if (!rect || !homeRect) return;
+  // Where its anchors and anchored position would put its pivot in the order view.
+  const Rect area = homeRect->rect();
+  auto at = [&area](glm::vec2 anchor) { return area.min + area.size() * anchor; };
+  const glm::vec2 pivot = glm::mix(at(rect->anchorMin), at(rect->anchorMax), rect->pivot) + completeHomeAnchored_;
+  rect->setPosition(home->transform().transformPoint(glm::vec3(pivot, 0.0f)));
 }
 
 Button* OrderItem::completeButton() {

@@ -24,7 +24,7 @@ void SkillAD::onAdvertWatched(bool watched) {
 }
 
 void SkillAD::reflect(TypeBuilder& t) {
-  t.field("skill", &SkillAD::skill).op("offer", &SkillAD::offer);
+  t.field("skill", &SkillAD::skill);
 }
 
 DW_REGISTER_COMPONENT(SkillAD);

@@ -17,6 +17,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/system/SystemClock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace dw {
@@ -74,7 +76,8 @@ protected:
     const Json scene = {
         {"objects", Json::array({{{"name", "Player"}, {"components", Json::array({{{"component", "InventorySystem"}, {"containers", stacks}}})}},
                                  {{"name", "Board"},
-                                  {"components", Json::array({{{"component", "RectTransform"}},
+                                  {"components", Json::array({{{"component", "Canvas"}},
+                                                              {{"component", "RectTransform"}},
                                                               {{"component", "OrderBoardWindow"},
                                                                {"offerListA", list("Wood", 4)},
                                                                {"offerListB", list("Stone", kSlots)},
@@ -205,9 +208,20 @@ TEST_F(OrderBoardTest, ACompleteButtonHeldUpOutsideItsSlotStillFollowsTheSlot) {
   load();
   // The mission chain lifts the first slot's complete button out of the board to highlight it.
   GameObject& highlight = world.scene().createObject("Highlight");
+  highlight.addComponent<Canvas>();
+  highlight.addComponent<RectTransform>();
   GameObject& complete = *world.scene().findPath("Board/Slot0/Purchase/Complete");
+  RectTransform& rect = *complete.getComponent<RectTransform>();
+  world.stepFrames(1);
+  const glm::vec3 home = rect.position();
   complete.setParent(&highlight);
   Button& button = *complete.getComponent<Button>();
+  // The slot slides away with its window: the held-up button goes with it.
+  RectTransform& slot = *world.scene().findPath("Board/Slot0")->getComponent<RectTransform>();
+  slot.setAnchoredPosition(slot.anchoredPosition + glm::vec2(0, 500));
+  world.stepFrames(2);
+  EXPECT_NEAR(rect.position().y, home.y + 500, 0.01f);
+  EXPECT_NEAR(rect.position().x, home.x, 0.01f);
 
   InventoryUtil::playerInventory->containers[0].amount = 0;  // Wood
   OrderBoardPanel::ShowPanel(true);
