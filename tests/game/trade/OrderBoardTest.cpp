@@ -67,7 +67,8 @@ class OrderBoardTest : public ::testing::Test {
 protected:
   void SetUp() override { world.engine().service<SystemClock>().set(::at("2026-12-23T10:00:00Z")); }
 
-  void load() {
+  /// `show`: the window fills its slots at once, as when the player walks up to it.
+  void load(bool show = true) {
     Json slots = Json::array();
     for (int i = 0; i < kSlots; ++i) slots.push_back(slot(i));
     Json stacks = Json::array();
@@ -88,7 +89,7 @@ protected:
     InventoryUtil::playerInventory = world.engine().find("Player")->getComponent<InventorySystem>();
     board = world.engine().findObjectOfType<OrderBoardWindow>();
     ASSERT_TRUE(board);
-    OrderBoardPanel::ShowPanel(true);
+    if (show) OrderBoardPanel::ShowPanel(true);
   }
   OrderItem& item(int i) { return *world.scene().findPath("Board/Slot" + std::to_string(i))->getComponent<OrderItem>(); }
   /// "Wood 3" for the order a slot shows, "cooling" while it cools down.
@@ -205,7 +206,10 @@ TEST_F(OrderBoardTest, AnOrderThePlayerCannotPayCannotBeCompleted) {
 }
 
 TEST_F(OrderBoardTest, ACompleteButtonHeldUpOutsideItsSlotStillFollowsTheSlot) {
-  load();
+  load(false);
+  world.stepFrames(1);
+  EXPECT_FALSE(world.scene().findPath("Board/Slot0/Purchase/Complete")->getComponent<Button>()->interactable)
+      << "a slot the window has not filled has nothing to complete";
   // The mission chain lifts the first slot's complete button out of the board to highlight it.
   GameObject& highlight = world.scene().createObject("Highlight");
   highlight.addComponent<Canvas>();
