@@ -106,6 +106,36 @@ int64_t OrderItem::getTimer() const {
 
 void OrderItem::setTimer() { deadline().start(cd); }
 
+void OrderItem::awake() {
+  Button* button = completeButton();
+  if (!button) return;
+  // Nothing to complete until the window fills the slot.
+  button->setInteractable(false);
+  completeHome_ = button->gameObject().parent();
+  if (const RectTransform* rect = button->gameObject().getComponent<RectTransform>())
+    completeHomeAnchored_ = rect->anchoredPosition;
+}
+
+void OrderItem::update() {
+  Button* button = completeButton_.get();
+  GameObject* home = completeHome_.get();
+  if (!button || !home || button->gameObject().parent() == home) return;
+  RectTransform* rect = button->gameObject().getComponent<RectTransform>();
+  const RectTransform* homeRect = home->getComponent<RectTransform>();
+  if (!rect || !homeRect) return;
+  // Where its anchors and anchored position would put its pivot in the order view.
+  const Rect area = homeRect->rect();
+  auto at = [&area](glm::vec2 anchor) { return area.min + area.size() * anchor; };
+  const glm::vec2 pivot = glm::mix(at(rect->anchorMin), at(rect->anchorMax), rect->pivot) + completeHomeAnchored_;
+  rect->setPosition(home->transform().transformPoint(glm::vec3(pivot, 0.0f)));
+}
+
+Button* OrderItem::completeButton() {
+  if (!completeButton_)
+    if (GameObject* p = purchasePanel.get()) completeButton_ = p->getComponentInChildren<Button>(true);
+  return completeButton_.get();
+}
+
 void OrderItem::init(int slotId) {
   id = slotId;
   stopRoutine(timer_);
@@ -115,6 +145,9 @@ void OrderItem::init(int slotId) {
   if (cooldown.running()) {
     if (GameObject* p = purchasePanel.get()) p->setActive(false);
     if (GameObject* p = timerPanel.get()) p->setActive(true);
+    // The button goes with the order view; held up elsewhere (a mission highlight) it must not
+    // complete the order that is over.
+    if (Button* button = completeButton()) button->setInteractable(false);
     // Rounded up, so the display reaches 0 no earlier than the stored end.
     currentRemainingTime = int64_t(std::ceil(cooldown.remaining()));
     timer_ = startRoutine(cooldownDisplay());
@@ -176,8 +209,7 @@ void OrderItem::freeOrder() {
 void OrderItem::showOrder() {
   const OfferItemData& order = currentOrderData;
   const bool enough = order.HasEnough();
-  if (GameObject* p = purchasePanel.get())
-    if (Button* button = p->getComponentInChildren<Button>(true)) button->setInteractable(enough);
+  if (Button* button = completeButton()) button->setInteractable(enough);
   if (GameObject* check = checkmarkIcon.get()) check->setActive(enough);
   if (Text* give = itemToGiveText.get()) {
     give->setText(std::to_string(order.offerAmount));
@@ -208,6 +240,8 @@ Routine OrderItem::cooldownDisplay() {
 }
 
 void OrderItem::onClick() {
+  // While cooling down the slot still holds the order it has just completed.
+  if (coolingDown()) return;
   const OfferItemData order = currentOrderData;
   if (!order.HasEnough()) return;
   if (AudioManager::instance) AudioManager::instance->PlaySFX(kCompleteSound);

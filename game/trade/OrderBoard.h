@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "game/inventory/InventoryItem.h"
 #include "game/trade/TradePanels.h"
 #include "platform/core/Component.h"
@@ -90,9 +92,15 @@ public:
   /// The cooldown after a completed order, seconds of wall-clock time; above 0.
   int cd = 300;
 
+  /// Finds the complete button while it still sits in the order view; it stays disabled until the
+  /// slot is filled.
+  void awake() override;
+  /// A complete button held up outside the slot (the mission chain lifts it above its darkened
+  /// screen) keeps showing where the slot would, so it travels with the window.
+  void update() override;
   /// Fills the slot: its cooldown when one runs, else its order (drawing one when it has none).
   void init(int slotId);
-  /// The complete button.
+  /// The complete button; does nothing while the slot cools down.
   void onClick();
   /// Draws another order at once (the advert it stands for is the scene's business).
   void onWatchADRefresh();
@@ -120,11 +128,18 @@ private:
   void drawOrder(std::vector<OfferItemData>& list);
   void freeOrder();
   void showOrder();
+  /// The first button of the order view, kept once found: the mission chain may lift it out of the
+  /// view to highlight it, and it must still follow the slot from there.
+  Button* completeButton();
   void onSkipWatched(bool success);
   Routine cooldownDisplay();
 
   OfferItemData currentOrderData;
   RoutineHandle timer_;
+  Ref<Button> completeButton_;
+  /// Where the complete button sits in the order view: its parent, and its anchored position there.
+  Ref<GameObject> completeHome_;
+  glm::vec2 completeHomeAnchored_{0.0f};
   int64_t currentRemainingTime = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "game/inventory/InventoryUtil.h"
 #include "game/trade/ChestAD.h"
 #include "game/trade/MyAdManager.h"
+#include "game/trade/SkillAD.h"
 #include "game/world/Player.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -31,9 +32,13 @@ const char* advertChestCounter(const std::string& title) {
 }  // namespace
 
 void PlayerAdvertOffer::offer(GameObject& volume) {
+  if (SkillAD* boost = volume.getComponent<SkillAD>()) {
+    boost->offer();
+    return;
+  }
   ChestAD* chest = volume.getComponent<ChestAD>();
   if (!chest || chest->rewardResources.empty()) {
-    logWarning("Player: advert volume '" + volume.path() + "' has no ChestAD with rewards; nothing offered");
+    logWarning("Player: advert volume '" + volume.path() + "' has neither a SkillAD nor a ChestAD with rewards; nothing offered");
     return;
   }
   const UpgradeLevelInventory& shown = chest->rewardResources.front();

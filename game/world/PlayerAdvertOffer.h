@@ -1,6 +1,6 @@
 #pragma once
-// The advert chest's offer to the player: the panel shown in its volume, and the reward once the
-// advert was watched.
+// The advert offers the player meets in the world: an advert chest's panel and its reward once the
+// advert was watched, or a boost offer (SkillAD), which grants its own boost.
 
 namespace dw {
 
@@ -8,12 +8,12 @@ class ChestAD;
 class GameObject;
 class Player;
 
-/// Offers the advert chest in a volume tagged "ADObject" and pays out its reward.
+/// Offers what a volume tagged "ADObject" holds: a boost, or an advert chest whose reward it pays out.
 class PlayerAdvertOffer {
 public:
   explicit PlayerAdvertOffer(Player& player) : player_(player) {}
 
-  /// The player entered the chest's volume: shows the advert panel with its first reward.
+  /// The player entered the volume: shows the advert panel with the boost, or the chest's first reward.
   void offer(GameObject& volume);
 
 private:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,6 @@ constexpr float kStartX = 27, kStartZ = 118;
 const std::string kSlot = "OrderBoardCanvas/OrderBoardPanel/Order0";
 
 bool active(const Outcome& run, const std::string& path) { return run.object(path)["activeSelf"].get<bool>(); }
-
-/// Active with every parent up to its root.
-bool activeInHierarchy(const Outcome& run, const std::string& path) {
-  for (size_t cut = path.size(); cut != std::string::npos && cut > 0; cut = path.rfind('/', cut - 1))
-    if (!active(run, path.substr(0, cut))) return false;
-  return true;
-}
 
 /// A stored int, or -99 when the key is absent.
 int integer(const Outcome& run, const std::string& key) {
@@ -100,25 +95,58 @@ TEST(OrderBoardScenarioTest, WithNoAdvertFillEveryAdvertButtonStaysGreyedAndPlay
   const std::string log = readFile(dir.file("log.txt"));
   ASSERT_NE(log.find("[KILN] All modules are initialized."), std::string::npos) << log;
 
-  int buttons = 0;
-  for (const Json& o : run.scene["objects"]) {
-    bool advert = false, interactable = false;
-    for (const Json& c : o["components"]) {
-      if (c["component"] == "RewardVideoButton") advert = true;
-      if (c["component"] == "Button") interactable = c["interactable"].get<bool>();
-    }
-    if (!advert || !activeInHierarchy(run, o["path"])) continue;  // a hidden one greys out when shown
-    ++buttons;
-    EXPECT_FALSE(interactable) << o["path"];
-  }
+  // A hidden one greys out when it is shown.
+  const std::map<std::string, bool> buttons = run.advertButtons();
+  for (const auto& [path, interactable] : buttons) EXPECT_FALSE(interactable) << path;
   // The offer panel's, the cooling slot's skip and the five other slots' refresh buttons.
-  EXPECT_EQ(buttons, 7);
+  EXPECT_EQ(buttons.size(), 7u);
   // The order went through, its skip found no video and left it cooling, and the castaway walked on.
   EXPECT_EQ(integer(run, "OrderCompleteCount"), 1);
   EXPECT_EQ(integer(run, "OrderSkipCount"), -99);
   EXPECT_TRUE(active(run, kSlot + "/Timer"));
   const Json& at = run.object("Player")["position"];
   EXPECT_GT(std::abs(at["z"].get<float>() - kStartZ) + std::abs(at["x"].get<float>() - kStartX), 1.0f) << at;
+}
+
+TEST(OrderBoardScenarioTest, TheObjectiveToCompleteAnOrderHighlightsTheFirstSlotsButtonAndNeedsARealOrder) {
+  // The objectives before "Complete an order" done, the castaway near the board.
+  const Json chain = Json::parse(readFile((assetsDir() / "Resources/Missions/MissionChain.json").string()));
+  std::vector<std::string> done;
+  for (const Json& c : chain["components"])
+    if (c.contains("objectives"))
+      for (const Json& o : c["objectives"]) {
+        if (o["uniqueId"] == "Mission25Order") break;
+        done.push_back(o["uniqueId"]);
+      }
+  ASSERT_EQ(done.size(), 24u);
+  const std::string highlighted = "Missions/MissionCanvas/Backdrop/Complete";
+  for (const int wood : {0, 10}) {
+    SCOPED_TRACE(std::to_string(wood) + " wood held");
+    ScratchDir dir;
+    auto set = [&](const std::vector<std::string>& kv) {
+      std::vector<std::string> args = {"save", "--save", dir.file("save.db"), "set"};
+      args.insert(args.end(), kv.begin(), kv.end());
+      ASSERT_EQ(runDriftwood(dir, args).exitCode, 0);
+    };
+    for (const std::string& id : done) set({id, "--int", "1"});
+    set({"PlayerWood", "--int", std::to_string(wood)});
+    set({"CheckpointType", "--int", "0"});
+    set({"PlayerPosition", "--string", R"({"x": 22, "y": 0.906, "z": 83})"});
+    // It walks up to the board, then clicks the button that the objective holds up.
+    const Outcome run = play(dir, {"--scene", "island"}, "island-order-objective.jsonl", "6");
+    if (wood == 0) {
+      EXPECT_EQ(integer(run, "Mission25Order"), -99) << "nothing to pay with: the click does nothing";
+      EXPECT_EQ(integer(run, "OrderCompleteCount"), -99);
+      EXPECT_TRUE(run.has(highlighted)) << "still held up";
+    } else {
+      EXPECT_EQ(integer(run, "Mission25Order"), 1);
+      EXPECT_EQ(integer(run, "OrderCompleteCount"), 1);
+      EXPECT_EQ(integer(run, "PlayerWood"), 5);
+      EXPECT_EQ(integer(run, "PlayerGold"), 5);
+      EXPECT_TRUE(run.has(kSlot + "/Purchase/Complete")) << "given back to its slot";
+      EXPECT_FALSE(active(run, "Missions/MissionCanvas"));
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,26 @@ struct Outcome {
     return none;
   }
   bool active(const std::string& path) const { return object(path)["activeSelf"].get<bool>(); }
+  /// Active with every parent up to its root.
+  bool activeInHierarchy(const std::string& path) const {
+    for (size_t cut = path.size(); cut != std::string::npos && cut > 0; cut = path.rfind('/', cut - 1))
+      if (!active(path.substr(0, cut))) return false;
+    return true;
+  }
+  /// The advert buttons (a RewardVideoButton on a button) active in the hierarchy, by path, with
+  /// whether each can be clicked.
+  std::map<std::string, bool> advertButtons() const {
+    std::map<std::string, bool> out;
+    for (const nlohmann::json& o : scene["objects"]) {
+      bool advert = false, interactable = false;
+      for (const nlohmann::json& c : o["components"]) {
+        if (c["component"] == "RewardVideoButton") advert = true;
+        if (c["component"] == "Button") interactable = c["interactable"].get<bool>();
+      }
+      if (advert && activeInHierarchy(o["path"])) out[o["path"]] = interactable;
+    }
+    return out;
+  }
   /// The stored value under `key`, or null.
   nlohmann::json stored(const std::string& key) const { return store.contains(key) ? store[key]["value"] : nullptr; }
   /// How many of `item` ("Wood") the player's stack holds; −1 without such a stack.

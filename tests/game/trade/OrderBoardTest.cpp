@@ -16,6 +16,9 @@
 #include "game/inventory/InventoryUtil.h"
 #include "platform/core/GameObject.h"
 #include "platform/system/SystemClock.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace dw {
@@ -64,7 +67,8 @@ class OrderBoardTest : public ::testing::Test {
 protected:
   void SetUp() override { world.engine().service<SystemClock>().set(::at("2026-12-23T10:00:00Z")); }
 
-  void load() {
+  /// `show`: the window fills its slots at once, as when the player walks up to it.
+  void load(bool show = true) {
     Json slots = Json::array();
     for (int i = 0; i < kSlots; ++i) slots.push_back(slot(i));
     Json stacks = Json::array();
@@ -73,7 +77,8 @@ protected:
     const Json scene = {
         {"objects", Json::array({{{"name", "Player"}, {"components", Json::array({{{"component", "InventorySystem"}, {"containers", stacks}}})}},
                                  {{"name", "Board"},
-                                  {"components", Json::array({{{"component", "RectTransform"}},
+                                  {"components", Json::array({{{"component", "Canvas"}},
+                                                              {{"component", "RectTransform"}},
                                                               {{"component", "OrderBoardWindow"},
                                                                {"offerListA", list("Wood", 4)},
                                                                {"offerListB", list("Stone", kSlots)},
@@ -84,7 +89,7 @@ protected:
     InventoryUtil::playerInventory = world.engine().find("Player")->getComponent<InventorySystem>();
     board = world.engine().findObjectOfType<OrderBoardWindow>();
     ASSERT_TRUE(board);
-    OrderBoardPanel::ShowPanel(true);
+    if (show) OrderBoardPanel::ShowPanel(true);
   }
   OrderItem& item(int i) { return *world.scene().findPath("Board/Slot" + std::to_string(i))->getComponent<OrderItem>(); }
   /// "Wood 3" for the order a slot shows, "cooling" while it cools down.
@@ -198,6 +203,44 @@ TEST_F(OrderBoardTest, AnOrderThePlayerCannotPayCannotBeCompleted) {
   EXPECT_EQ(units("Wood"), 3);
   EXPECT_EQ(shown(3), "Wood 4");
   EXPECT_TRUE(world.scene().findPath("Board/Slot2/Purchase/Check")->activeSelf());
+}
+
+TEST_F(OrderBoardTest, ACompleteButtonHeldUpOutsideItsSlotStillFollowsTheSlot) {
+  load(false);
+  world.stepFrames(1);
+  EXPECT_FALSE(world.scene().findPath("Board/Slot0/Purchase/Complete")->getComponent<Button>()->interactable)
+      << "a slot the window has not filled has nothing to complete";
+  // The mission chain lifts the first slot's complete button out of the board to highlight it.
+  GameObject& highlight = world.scene().createObject("Highlight");
+  highlight.addComponent<Canvas>();
+  highlight.addComponent<RectTransform>();
+  GameObject& complete = *world.scene().findPath("Board/Slot0/Purchase/Complete");
+  RectTransform& rect = *complete.getComponent<RectTransform>();
+  world.stepFrames(1);
+  const glm::vec3 home = rect.position();
+  complete.setParent(&highlight);
+  Button& button = *complete.getComponent<Button>();
+  // The slot slides away with its window: the held-up button goes with it.
+  RectTransform& slot = *world.scene().findPath("Board/Slot0")->getComponent<RectTransform>();
+  slot.setAnchoredPosition(slot.anchoredPosition + glm::vec2(0, 500));
+  world.stepFrames(2);
+  EXPECT_NEAR(rect.position().y, home.y + 500, 0.01f);
+  EXPECT_NEAR(rect.position().x, home.x, 0.01f);
+
+  InventoryUtil::playerInventory->containers[0].amount = 0;  // Wood
+  OrderBoardPanel::ShowPanel(true);
+  EXPECT_FALSE(button.interactable) << "nothing to pay with";
+  InventoryUtil::playerInventory->containers[0].amount = 10;
+  OrderBoardPanel::ShowPanel(true);
+  EXPECT_TRUE(button.interactable);
+
+  item(0).onClick();  // 1 Wood -> 10 Gold
+  ASSERT_EQ(shown(0), "cooling");
+  EXPECT_FALSE(button.interactable) << "the order it showed is over";
+  item(0).onClick();  // a click on the held-up button while cooling
+  EXPECT_EQ(units("Wood"), 9);
+  EXPECT_EQ(units("Gold"), 110);
+  EXPECT_EQ(world.store().getInt("OrderCompleteCount", 0), 1);
 }
 
 TEST(OrderItemFormat, ShowsMinutesAndSecondsWithinTheHour) {

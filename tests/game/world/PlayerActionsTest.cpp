@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
 #include "game/nodes/NodesTesting.h"
+#include "game/production/Skill.h"
 #include "game/production/UpgradeSystem.h"
 #include "game/world/Breakable.h"
 #include "game/world/Chest.h"
@@ -30,6 +32,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
+#include "platform/system/SystemClock.h"
 #include "sdk/KilnTestWorld.h"
 #include "support/GameHooks.h"
 #include "support/HeadlessWorld.h"
@@ -524,6 +527,45 @@ INSTANTIATE_TEST_SUITE_P(Rewards, AdvertChest,
                                            ChestCase{"Items/Scroll", 3, "ADChestsOpenedScroll", 3},
                                            ChestCase{"Items/Wood", 10, nullptr, 0}),
                          [](const auto& info) { return std::string(info.param.counter ? info.param.counter : "Other"); });
+
+// --- the boost offer ---
+
+TEST_F(PlayerActionsTest, ABoostOfferGrantsItsBoostForAWatchedAdvertOnly) {
+  const Json badge = {
+      {"name", "Row"},
+      {"components", Json::array({{{"component", "RectTransform"}}})},
+      {"children", Json::array({{{"name", "ChopBoost"},
+                                 {"components", Json::array({{{"component", "RectTransform"}},
+                                                             {{"component", "Skill"},
+                                                              {"duration", 45},
+                                                              {"onStart", Json::array({{{"target", "Player"}, {"component", "Player"}, {"operation", "ChopSpeedBuffStart"}}})},
+                                                              {"onEnd", Json::array({{{"target", "Player"}, {"component", "Player"}, {"operation", "ChopSpeedBuffEnd"}}})}}})}}})}};
+  load({badge, volume("Stump", "ADObject", 9, {40, 0, 0}, Json::array({{{"component", "SkillAD"}, {"skill", "Row/ChopBoost"}}}))});
+  const Skill& boost = *object("Row/ChopBoost").getComponent<Skill>();
+  auto reach = [&](float x) {
+    object("Stump").transform().setPosition({x, 0, 0});
+    world.stepFrames(2);
+  };
+  reach(0.5f);
+  ASSERT_TRUE(hooks.advertOffer) << "the offer waits for the advert";
+  hooks.advertOffer(false);  // closed early
+  world.runFor(5);
+  EXPECT_EQ(boost.remainingSeconds(), 0);
+  EXPECT_FLOAT_EQ(player->cd_chop, 0.65f);
+  reach(40);
+  EXPECT_FALSE(hooks.advertOffer) << "leaving withdraws the offer";
+
+  reach(0.5f);
+  ASSERT_TRUE(hooks.advertOffer) << "offered again on the way back";
+  auto watched = hooks.advertOffer;
+  watched(true);
+  world.runFor(5);  // the announcement, then the bonus
+  EXPECT_GT(boost.remainingSeconds(), 35);
+  EXPECT_FLOAT_EQ(player->cd_chop, 0.43f);
+  world.engine().service<SystemClock>().shift(std::chrono::seconds(45));  // boosts count on the wall clock
+  world.runFor(2);
+  EXPECT_FLOAT_EQ(player->cd_chop, 0.65f) << "over after its 45 s";
+}
 
 }  // namespace
 }  // namespace dw::testing_actions
