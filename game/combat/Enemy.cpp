@@ -26,8 +26,8 @@ namespace dw {
 
 namespace {
 
-constexpr float kProbeRadius = 0.3f;
-constexpr float kProbeDistance = 10.0f;
+constexpr float kGroundProbeRadius = 0.3f;
+constexpr float kGroundProbeDistance = 10.0f;
 /// Closer than this to its post, an enemy stands idle.
 constexpr float kAtPost = 0.05f;
 
@@ -144,8 +144,8 @@ void Enemy::fixedUpdate() {
 void Enemy::StepClimb() {
   targetPosition = transform().position();
   if (!stepRayUpper) return;
-  const auto hit = engine().service<PhysicsWorld>().sphereCast(stepRayUpper->transform().position(), kProbeRadius,
-                                                               {0, -1, 0}, kProbeDistance, groundLayer, false);
+  const auto hit = engine().service<PhysicsWorld>().sphereCast(stepRayUpper->transform().position(), kGroundProbeRadius,
+                                                               {0, -1, 0}, kGroundProbeDistance, groundLayer, false);
   if (!hit) return;
   if (hit->layer == kGroundLayer) {
     onGround = true;

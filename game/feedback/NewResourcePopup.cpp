@@ -15,10 +15,10 @@
 namespace dw {
 
 namespace {
-constexpr const char* kTemplate = "NewResourcePopup";
+constexpr const char* kPopupTemplate = "NewResourcePopup";
 constexpr float kSlideSeconds = 0.3f;
-constexpr float kShownY = -400, kLeaveY = -500;
-constexpr float kLeaveLead = 0.15f;  // the banner starts to leave this long before the fade
+constexpr float kPopupShownY = -400, kPopupLeaveY = -500;
+constexpr float kPopupLeaveLead = 0.15f;  // the banner starts to leave this long before the fade
 constexpr float kPopupFadeSeconds = 0.3f;
 constexpr float kRayDegreesPerSecond = -30;
 }  // namespace
@@ -36,7 +36,7 @@ void NewResourcePopup::reflect(TypeBuilder& t) {
 void NewResourcePopup::show(const AssetRef<InventoryItem>& item, float duration) {
   if (!item || item->isFirstUsed()) return;
   item->setFirstUsed(true);
-  NewResourcePopup* popup = openFeedbackWindow<NewResourcePopup>(kTemplate, item->title + " discovered");
+  NewResourcePopup* popup = openFeedbackWindow<NewResourcePopup>(kPopupTemplate, item->title + " discovered");
   if (!popup) return;
   popup->prepare(item, duration);
   queueList.emplace_back(popup);
@@ -65,10 +65,10 @@ void NewResourcePopup::showPopup() {
   }
   banner->gameObject().setActive(true);
   banner->setAnchoredPosition({0, banner->sizeDelta.y});
-  tween::anchoredPositionY(*banner, kShownY, kSlideSeconds).setEase(Ease::OutBack).onComplete([self = Ref<NewResourcePopup>(this)] {
+  tween::anchoredPositionY(*banner, kPopupShownY, kSlideSeconds).setEase(Ease::OutBack).onComplete([self = Ref<NewResourcePopup>(this)] {
     if (!self) return;
     if (RectTransform* b = self->bgrRect.get())
-      tween::anchoredPositionY(*b, kLeaveY, kSlideSeconds).setDelay(std::max(0.0f, self->duration - kLeaveLead));
+      tween::anchoredPositionY(*b, kPopupLeaveY, kSlideSeconds).setDelay(std::max(0.0f, self->duration - kPopupLeaveLead));
     CanvasGroup* group = self->canvasGroup.get();
     if (!group) {
       self->invoke([self] { if (self) self->finish(); }, self->duration);

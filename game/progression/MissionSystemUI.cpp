@@ -26,12 +26,6 @@ namespace {
 /// The arrow's forward axis straight down.
 const glm::quat kPointingDown = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
 
-/// Normalised linear interpolation between two orientations, the short way round.
-glm::quat nlerp(const glm::quat& from, glm::quat to, float t) {
-  if (glm::dot(from, to) < 0) to = -to;
-  return glm::normalize(from * (1 - t) + to * t);
-}
-
 }  // namespace
 
 void MissionSystemUI::awake() {

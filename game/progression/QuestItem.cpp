@@ -28,7 +28,7 @@ namespace dw {
 
 namespace {
 
-constexpr float kScaleSeconds = 0.3f;
+constexpr float kItemScaleSeconds = 0.3f;
 /// Sound effect of a claimed reward.
 constexpr int kClaimSound = 19;
 /// Amount and level no counter or upgrade reaches: only the quest's own state ends such an objective.
@@ -73,7 +73,7 @@ void QuestItem::init(QuestsCanvas& board, QuestDefiniton& quest, const Inventory
 
   Transform& row = transform();
   row.setLocalScale(glm::vec3(0.0f));
-  tween::scale(row, 1.0f, kScaleSeconds).setRealTime();
+  tween::scale(row, 1.0f, kItemScaleSeconds).setRealTime();
 }
 
 void QuestItem::takeBackQuestObjective(bool onlyIfTitled) {
@@ -155,7 +155,7 @@ void QuestItem::OnClaimClick() {
     player->addInventory(*rewardInventoryItem, definition->rewardAmount);
   definition->setClaimed(true);
   if (QuestsController* controller = QuestsController::Instance()) controller->CheckClaimableCount();
-  tween::scale(transform(), 0.0f, kScaleSeconds).setRealTime().onComplete([board = owner] {
+  tween::scale(transform(), 0.0f, kItemScaleSeconds).setRealTime().onComplete([board = owner] {
     if (board) board->Refresh();
   });
   const std::string id = std::to_string(definition->id);

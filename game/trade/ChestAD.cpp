@@ -13,7 +13,7 @@ namespace {
 constexpr glm::vec3 kOpenLid{-130.0f, 0.0f, 0.0f};
 constexpr float kLidSeconds = 0.2f;
 /// How long the open chest stays before it shrinks away.
-constexpr float kOpenSeconds = 2;
+constexpr float kChestOpenSeconds = 2;
 constexpr float kShrinkSeconds = 0.3f;
 }  // namespace
 
@@ -39,7 +39,7 @@ void ChestAD::OpenChest() {
 
 Routine ChestAD::openAndReappear() {
   if (GameObject* l = lid.get()) tween::rotateLocal(l->transform(), kOpenLid, kLidSeconds).setEase(Ease::OutBack);
-  co_await waitSeconds(kLidSeconds + kOpenSeconds);
+  co_await waitSeconds(kLidSeconds + kChestOpenSeconds);
   tween::scale(transform(), 0.0f, kShrinkSeconds).setEase(Ease::InBack);
   co_await waitSeconds(kShrinkSeconds + kReappearSeconds);
   if (GameObject* l = lid.get()) l->transform().setLocalRotation(glm::quat(1, 0, 0, 0));

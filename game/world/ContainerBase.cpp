@@ -12,7 +12,7 @@ namespace dw {
 
 namespace {
 
-constexpr int kHitSound = 2;
+constexpr int kContainerHitSound = 2;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void ContainerBase::findParts() {
 }
 
 bool ContainerBase::takeHit() {
-  if (AudioManager::instance) AudioManager::instance->PlaySFX(kHitSound);
+  if (AudioManager::instance) AudioManager::instance->PlaySFX(kContainerHitSound);
   engine().service<Haptics>().play(HapticPattern::Light);
   if (decalPrefab) instantiate(*decalPrefab.tpl, transform().position(), transform().rotation());
   return hitsRemaining-- == 1;

@@ -26,13 +26,6 @@ constexpr double kSplashSeconds = 2;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-/// Normalised linear interpolation the short way round.
-glm::quat nlerp(const glm::quat& from, glm::quat to, float t) {
-  if (glm::dot(from, to) < 0) to = -to;
-  return glm::normalize(glm::quat(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
-                                  from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t));
-}
-
 }  // namespace
 
 bool PlayerMovement::flag(const char* name) const {

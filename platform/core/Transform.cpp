@@ -38,6 +38,11 @@ glm::vec3 quatToEuler(const glm::quat& q) {
   return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
+glm::quat nlerp(const glm::quat& from, glm::quat to, float t) {
+  if (glm::dot(from, to) < 0) to = -to;
+  return glm::normalize(from * (1 - t) + to * t);
+}
+
 glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
   if (glm::length(forward) < 1e-6f) return glm::quat(1, 0, 0, 0);
   const glm::vec3 f = glm::normalize(forward);

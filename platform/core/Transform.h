@@ -107,5 +107,8 @@ private:
 
 /// A rotation looking along `forward` with `up` as close as possible to the given up.
 glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
+/// Normalised linear interpolation between two orientations, the short way round: a cheap slerp for
+/// per-frame easing.
+glm::quat nlerp(const glm::quat& from, glm::quat to, float t);
 
 }  // namespace dw

@@ -24,7 +24,7 @@ const std::string kStump = "island0/Village/Sawmill/ChopBoost";
 const std::string kWatch = "Canvas/ADPanel/Content/Watch";
 
 /// A run with what the vendor sandboxes journalled.
-struct Played : Outcome {
+struct AdvertRun : Outcome {
   std::vector<Json> journal;
 
   /// Game-time moments of the journal entries of the mediation service's `operation` whose
@@ -70,7 +70,7 @@ protected:
     set({"PlayerPosition", "--string", position});
   }
   /// Boots the game (the boot scene starts the publisher services) and plays `script` for `seconds`.
-  Played play(const std::string& script, const std::string& seconds, const std::string& vendorSettings = "") {
+  AdvertRun play(const std::string& script, const std::string& seconds, const std::string& vendorSettings = "") {
     std::vector<std::string> args = {"run", "--save", dir_.file("save.db"), "--seconds", seconds, "--input",
                                      scenarioFile(script).string(), "--journal", dir_.file("journal.jsonl"),
                                      "--dump-store", dir_.file("store.json"), "--dump-scene", dir_.file("scene.json"),
@@ -81,7 +81,7 @@ protected:
     }
     const ProcessResult r = runDriftwood(dir_, args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    Played run;
+    AdvertRun run;
     run.store = Json::parse(readFile(dir_.file("store.json")));
     run.scene = Json::parse(readFile(dir_.file("scene.json")));
     run.log = readFile(dir_.file("log.txt"));
@@ -96,7 +96,7 @@ protected:
 TEST_F(AdvertScenario, InterstitialsComeNoCloserThanTheRemoteIntervalNorSoonerAfterAVideo) {
   set({"PlayerWood", "--int", "10"});
   // Every other interstitial load fails, so some attempts find none ready and retry.
-  const Played run = play("boot-interstitial-pacing.jsonl", "90", vendors("20", R"({
+  const AdvertRun run = play("boot-interstitial-pacing.jsonl", "90", vendors("20", R"({
       "interstitial": {"loadDelay": 0.5, "fills": ["fill", "fail", "fill"], "duration": 4},
       "rewarded": {"loadDelay": 0.5, "fills": ["fill"], "duration": 15}})"));
   const std::vector<double> shown = run.adverts("adDisplayed", "INTER");
@@ -110,7 +110,7 @@ TEST_F(AdvertScenario, InterstitialsComeNoCloserThanTheRemoteIntervalNorSoonerAf
 }
 
 TEST_F(AdvertScenario, PlayTimeAndFrameRateAreStoredAndReported) {
-  const Played run = play("boot-interstitial-pacing.jsonl", "40");
+  const AdvertRun run = play("boot-interstitial-pacing.jsonl", "40");
   const std::vector<std::string> events = run.events();
   const int played = run.stored("playTime");
   EXPECT_GE(played, 10) << "one interval every 3 s of the island";
@@ -123,7 +123,7 @@ TEST_F(AdvertScenario, PlayTimeAndFrameRateAreStoredAndReported) {
 
 TEST_F(AdvertScenario, AVideoWatchedAtTheSawmillStumpGrantsTheChoppingBoost) {
   sawmillBuilt();
-  const Played run = play("boot-chop-boost-advert.jsonl", "40");
+  const AdvertRun run = play("boot-chop-boost-advert.jsonl", "40");
   ASSERT_TRUE(run.activeInHierarchy(kStump)) << "the stump stands with the sawmill";
   const std::vector<double> watched = run.adverts("adHidden", "REWARDED");
   ASSERT_EQ(watched.size(), 1u) << run.log;
@@ -133,7 +133,7 @@ TEST_F(AdvertScenario, AVideoWatchedAtTheSawmillStumpGrantsTheChoppingBoost) {
 
 TEST_F(AdvertScenario, TheSawmillsAdvertEntryPaysTenPlanksForAWatchedVideo) {
   sawmillBuilt(R"({"x": 38, "y": 0.906, "z": 92.5})");
-  const Played run = play("boot-sawmill-advert-entry.jsonl", "30");
+  const AdvertRun run = play("boot-sawmill-advert-entry.jsonl", "30");
   EXPECT_EQ(run.playerHolds("Plank"), 10);
   int placed = 0;
   for (const Json& e : run.journal)
@@ -143,7 +143,7 @@ TEST_F(AdvertScenario, TheSawmillsAdvertEntryPaysTenPlanksForAWatchedVideo) {
 
 TEST_F(AdvertScenario, WithNoFillTheStumpAndEveryAdvertButtonStayGreyedAndPlayGoesOn) {
   sawmillBuilt();
-  const Played run = play("boot-chop-boost-advert.jsonl", "40", vendors("20", R"({
+  const AdvertRun run = play("boot-chop-boost-advert.jsonl", "40", vendors("20", R"({
       "interstitial": {"fills": ["fail"], "failReason": "No Fill"},
       "rewarded": {"fills": ["fail"], "failReason": "No Fill"},
       "banner": {"fills": ["fail"], "failReason": "No Fill"}})"));

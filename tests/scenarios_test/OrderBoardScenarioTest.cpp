@@ -133,7 +133,7 @@ TEST(OrderBoardScenarioTest, TheObjectiveToCompleteAnOrderHighlightsTheFirstSlot
     set({"CheckpointType", "--int", "0"});
     set({"PlayerPosition", "--string", R"({"x": 22, "y": 0.906, "z": 83})"});
     // It walks up to the board, then clicks the button that the objective holds up.
-    const Outcome run = play(dir, {"--scene", "island"}, "island-order-objective.jsonl", "6");
+    const Outcome run = playOrders(dir, {"--scene", "island"}, "island-order-objective.jsonl", "6");
     if (wood == 0) {
       EXPECT_EQ(integer(run, "Mission25Order"), -99) << "nothing to pay with: the click does nothing";
       EXPECT_EQ(integer(run, "OrderCompleteCount"), -99);
