@@ -1,0 +1,117 @@
+// The end of the mission chain played by the real executable on saves where the rest of the chain is
+// done: the caravan led from the village to the harbour, and the lighthouse built at its site.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/DriftwoodProcess.h"
+#include "scenarios_test/RunOutcome.h"
+
+namespace dw::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+/// The store keys of the chain's objectives, in order.
+const std::vector<std::string> kChain = {
+    "Mission01Wood", "Mission02Campfire", "Mission03Stone", "Mission04Pickaxe", "Mission05Stone",
+    "Mission06Workbench", "Mission07Axe", "Mission08Sawmill", "Mission09Planks", "Mission10Fish",
+    "Mission11Stew", "Mission12Hut", "Mission13Barricade", "Mission14Chest", "Mission15Forest",
+    "Mission16Merchant", "Mission17Goblins", "Mission18VillageDoor", "Mission19Trade", "Mission20SmelterPlans",
+    "Mission21Smelter", "Mission22Pickaxe", "Mission23IronBars", "Mission24Kitchen", "Mission25Order",
+    "Mission26LoomPlans", "Mission27TailorHut", "Mission28Cloak", "Mission29Mineshaft", "Mission30Crates",
+    "Mission31Crystals", "Mission32Skeletons", "Mission33DwarvenGate", "Mission34Scroll", "Mission35HutLevel2",
+    "Mission36Caravan", "Mission37Lighthouse"};
+
+class HarbourScenario : public ::testing::Test {
+protected:
+  /// A save where the first `done` objectives are complete, the player stands at `at` and holds `held`.
+  std::string seed(size_t done, const std::string& at, const std::vector<std::pair<std::string, int>>& held = {},
+                   const std::vector<std::pair<std::string, int>>& extra = {}) {
+    const std::string save = dir_.file("save" + std::to_string(saves_++) + ".db");
+    std::vector<std::vector<std::string>> sets = {{"PlayerPosition", "--string", at}, {"CheckpointType", "--int", "0"}};
+    for (size_t i = 0; i < done; ++i) sets.push_back({kChain[i], "--int", "1"});
+    for (auto& [item, n] : held) sets.push_back({"Player" + item, "--int", std::to_string(n)});
+    for (auto& [key, n] : extra) sets.push_back({key, "--int", std::to_string(n)});
+    for (auto& s : sets) {
+      std::vector<std::string> args = {"save", "--save", save, "set"};
+      args.insert(args.end(), s.begin(), s.end());
+      EXPECT_EQ(runDriftwood(dir_, args).exitCode, 0);
+    }
+    return save;
+  }
+  Outcome play(const std::string& save, const std::string& script, double seconds) {
+    SCOPED_TRACE("after " + std::to_string(seconds) + " s of " + (script.empty() ? "idling" : script));
+    std::vector<std::string> args = {"run", "--scene", "island", "--save", save, "--seconds", std::to_string(seconds),
+                                     "--dump-store", dir_.file("store.json"), "--dump-scene", dir_.file("scene.json")};
+    if (!script.empty()) {
+      args.push_back("--input");
+      args.push_back(scenarioFile(script).string());
+    }
+    const ProcessResult r = runDriftwood(dir_, args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return {Json::parse(readFile(dir_.file("store.json"))), Json::parse(readFile(dir_.file("scene.json"))), ""};
+  }
+  static std::string title(const Outcome& o) {
+    return o.component("Missions/MissionUI/TitleArea/TitlePanel/Title", "Text")["text"];
+  }
+  static float x(const Outcome& o, const std::string& path) { return o.object(path)["position"]["x"].get<float>(); }
+
+  ScratchDir dir_;
+  int saves_ = 0;
+};
+
+const std::string kByTheCart = R"({"x": 50, "y": 0.906, "z": 87.5})";
+
+TEST_F(HarbourScenario, TheCaravanFollowsTheCharacterEastToTheHarbourAndTheLighthouseSiteOpens) {
+  // island-caravan-escort.jsonl walks east from beside the cart, along the path to the quay.
+  const std::string save = seed(35, kByTheCart);
+  const Outcome idle = play(save, "", 4);
+  EXPECT_EQ(title(idle), "Lead the caravan to the harbour");
+  EXPECT_NEAR(x(idle, "island0/Village/Caravan"), 47, 0.01f) << "the cart waits for the character to set off";
+
+  const Outcome halfway = play(seed(35, kByTheCart), "island-caravan-escort.jsonl", 7);
+  EXPECT_GT(x(halfway, "island0/Village/Caravan"), 52) << "the cart follows";
+  EXPECT_LT(x(halfway, "island0/Village/Caravan"), x(halfway, "Player") - 2) << "behind the character";
+  EXPECT_FALSE(halfway.store.contains("Mission36Caravan"));
+
+  const Outcome arrived = play(save, "island-caravan-escort.jsonl", 16);
+  EXPECT_EQ(arrived.stored("Mission36Caravan"), 1);
+  EXPECT_EQ(arrived.stored("CaravanArrived"), 1);
+  EXPECT_TRUE(arrived.active("island0/Harbour/Cargo")) << "the cargo is unloaded on the pier";
+  EXPECT_TRUE(arrived.active("island0/Harbour/Lighthouse")) << "the last site opens";
+  EXPECT_EQ(arrived.component("island0/Harbour/Lighthouse", "UpgradeSystem")["currentLevel"], 0);
+  EXPECT_EQ(title(arrived), "Build the lighthouse");
+  EXPECT_EQ(arrived.stored("PlayerPosition"), R"({"x":73,"y":0.906,"z":85})") << "the harbour is the respawn point";
+
+  // The next game finds the cart parked at the harbour and the chain at the lighthouse.
+  const Outcome again = play(save, "", 3);
+  EXPECT_NEAR(x(again, "island0/Village/Caravan"), 73.5f, 0.01f);
+  EXPECT_TRUE(again.active("island0/Harbour/Cargo"));
+  EXPECT_EQ(title(again), "Build the lighthouse");
+}
+
+TEST_F(HarbourScenario, StandingAtTheLighthouseSiteWithItsPriceBuildsItAndEndsTheChain) {
+  const std::string atSite = R"({"x": 75, "y": 0.906, "z": 81.4})";
+  const Outcome poor = play(seed(36, atSite, {{"Plank", 20}, {"IronBar", 10}, {"Crystal", 4}}, {{"CaravanArrived", 1}}), "", 8);
+  EXPECT_EQ(poor.component("island0/Harbour/Lighthouse", "UpgradeSystem")["currentLevel"], 0) << "one crystal short";
+  EXPECT_FALSE(poor.store.contains("Mission37Lighthouse"));
+
+  const Outcome built =
+      play(seed(36, atSite, {{"Plank", 22}, {"IronBar", 10}, {"Crystal", 5}}, {{"CaravanArrived", 1}}), "", 8);
+  EXPECT_EQ(built.stored("LighthouseLevel"), 1);
+  EXPECT_EQ(built.stored("Mission37Lighthouse"), 1);
+  EXPECT_EQ(built.playerHolds("Plank"), 2);
+  EXPECT_EQ(built.playerHolds("IronBar"), 0);
+  EXPECT_EQ(built.playerHolds("Crystal"), 0);
+  EXPECT_TRUE(built.active("island0/Harbour/Lighthouse/Beam")) << "its lamp is lit";
+  EXPECT_EQ(built.component("Missions", "MissionSystem")["objectives"].size(), 0u) << "the chain is over";
+}
+
+}  // namespace
+}  // namespace dw::testing
