@@ -17,17 +17,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-/// The store keys of the chain's objectives, in order.
-const std::vector<std::string> kChain = {
-    "Mission01Wood", "Mission02Campfire", "Mission03Stone", "Mission04Pickaxe", "Mission05Stone",
-    "Mission06Workbench", "Mission07Axe", "Mission08Sawmill", "Mission09Planks", "Mission10Fish",
-    "Mission11Stew", "Mission12Hut", "Mission13Barricade", "Mission14Chest", "Mission15Forest",
-    "Mission16Merchant", "Mission17Goblins", "Mission18VillageDoor", "Mission19Trade", "Mission20SmelterPlans",
-    "Mission21Smelter", "Mission22Pickaxe", "Mission23IronBars", "Mission24Kitchen", "Mission25Order",
-    "Mission26LoomPlans", "Mission27TailorHut", "Mission28Cloak", "Mission29Mineshaft", "Mission30Crates",
-    "Mission31Crystals", "Mission32Skeletons", "Mission33DwarvenGate", "Mission34Scroll", "Mission35HutLevel2",
-    "Mission36Caravan", "Mission37Lighthouse"};
-
 class HarbourScenario : public ::testing::Test {
 protected:
   /// A save where the first `done` objectives are complete, the player stands at `at` and holds `held`.
@@ -35,7 +24,9 @@ protected:
                    const std::vector<std::pair<std::string, int>>& extra = {}) {
     const std::string save = dir_.file("save" + std::to_string(saves_++) + ".db");
     std::vector<std::vector<std::string>> sets = {{"PlayerPosition", "--string", at}, {"CheckpointType", "--int", "0"}};
-    for (size_t i = 0; i < done; ++i) sets.push_back({kChain[i], "--int", "1"});
+    const std::vector<std::string> chain = chainKeys();
+    EXPECT_EQ(chain.size(), 37u);
+    for (size_t i = 0; i < done && i < chain.size(); ++i) sets.push_back({chain[i], "--int", "1"});
     for (auto& [item, n] : held) sets.push_back({"Player" + item, "--int", std::to_string(n)});
     for (auto& [key, n] : extra) sets.push_back({key, "--int", std::to_string(n)});
     for (auto& s : sets) {
@@ -70,24 +61,31 @@ const std::string kByTheCart = R"({"x": 50, "y": 0.906, "z": 87.5})";
 
 TEST_F(HarbourScenario, TheCaravanFollowsTheCharacterEastToTheHarbourAndTheLighthouseSiteOpens) {
   // island-caravan-escort.jsonl walks east from beside the cart, along the path to the quay.
-  const std::string save = seed(35, kByTheCart);
-  const Outcome idle = play(save, "", 4);
-  EXPECT_EQ(title(idle), "Lead the caravan to the harbour");
-  EXPECT_NEAR(x(idle, "island0/Village/Caravan"), 47, 0.01f) << "the cart waits for the character to set off";
+  const Outcome early = play(seed(34, kByTheCart), "island-caravan-escort.jsonl", 4);
+  EXPECT_EQ(title(early), "Upgrade your hut");
+  EXPECT_NEAR(x(early, "island0/Village/Caravan"), 47, 0.01f) << "the cart waits for its objective";
 
-  const Outcome halfway = play(seed(35, kByTheCart), "island-caravan-escort.jsonl", 7);
-  EXPECT_GT(x(halfway, "island0/Village/Caravan"), 52) << "the cart follows";
+  const std::string save = seed(35, kByTheCart);
+  const Outcome idle = play(seed(35, kByTheCart), "", 4);
+  EXPECT_EQ(title(idle), "Lead the caravan to the harbour");
+  EXPECT_NEAR(x(idle, "Player") - x(idle, "island0/Village/Caravan"), 2.6f, 0.1f) << "the cart closes up and waits";
+
+  // The character sets off at 1 s at 4.5 units a second and stops at 6.5 s on the quay.
+  const Outcome halfway = play(seed(35, kByTheCart), "island-caravan-escort.jsonl", 4);
+  EXPECT_GT(x(halfway, "island0/Village/Caravan"), 58) << "the cart follows";
   EXPECT_LT(x(halfway, "island0/Village/Caravan"), x(halfway, "Player") - 2) << "behind the character";
   EXPECT_FALSE(halfway.store.contains("Mission36Caravan"));
 
-  const Outcome arrived = play(save, "island-caravan-escort.jsonl", 16);
+  const Outcome arrived = play(save, "island-caravan-escort.jsonl", 9);
   EXPECT_EQ(arrived.stored("Mission36Caravan"), 1);
   EXPECT_EQ(arrived.stored("CaravanArrived"), 1);
   EXPECT_TRUE(arrived.active("island0/Harbour/Cargo")) << "the cargo is unloaded on the pier";
   EXPECT_TRUE(arrived.active("island0/Harbour/Lighthouse")) << "the last site opens";
   EXPECT_EQ(arrived.component("island0/Harbour/Lighthouse", "UpgradeSystem")["currentLevel"], 0);
   EXPECT_EQ(title(arrived), "Build the lighthouse");
-  EXPECT_EQ(arrived.stored("PlayerPosition"), R"({"x":73,"y":0.906,"z":85})") << "the harbour is the respawn point";
+  const Json respawn = Json::parse(arrived.stored("PlayerPosition").get<std::string>());
+  EXPECT_EQ(respawn["x"], 73.0) << "the harbour is the respawn point";
+  EXPECT_EQ(respawn["z"], 85.0);
 
   // The next game finds the cart parked at the harbour and the chain at the lighthouse.
   const Outcome again = play(save, "", 3);
