@@ -1,5 +1,6 @@
 // The end of the mission chain played by the real executable on saves where the rest of the chain is
-// done: the caravan led from the village to the harbour, and the lighthouse built at its site.
+// done: the hut upgraded from its menu, the caravan led from the village to the harbour, and the
+// lighthouse built at its site.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,25 @@ protected:
 };
 
 const std::string kByTheCart = R"({"x": 50, "y": 0.906, "z": 87.5})";
+
+TEST_F(HarbourScenario, TheHutsUpgradeBoughtFromItsMenuFinishesTheObjectiveAtLevelTwo) {
+  // The campfire, the sawmill and the hut stand; the castaway waits at the hut with the upgrade's price.
+  const std::vector<std::pair<std::string, int>> built = {{"CampfireWood", 5},  {"CampfireLevel", 1}, {"SawmillWood", 15},
+                                                          {"SawmillStone", 10}, {"SawmillLevel", 1},  {"HutPlank", 20},
+                                                          {"HutLevel", 1}};
+  const std::string atHut = R"({"x": 12, "y": 0.906, "z": 89.5})";
+  const Outcome levelOne = play(seed(34, atHut, {{"Plank", 20}, {"Stone", 10}}, built), "", 5);
+  EXPECT_EQ(title(levelOne), "Upgrade your hut") << "a built hut is not yet an upgraded one";
+  EXPECT_FALSE(levelOne.store.contains("Mission35HutLevel2"));
+
+  const Outcome upgraded = play(seed(34, atHut, {{"Plank", 20}, {"Stone", 10}}, built), "island-hut-upgrade.jsonl", 6);
+  EXPECT_EQ(upgraded.stored("HutLevel"), 2);
+  EXPECT_EQ(upgraded.stored("Mission35HutLevel2"), 1);
+  EXPECT_EQ(upgraded.playerHolds("Plank"), 0);
+  EXPECT_EQ(upgraded.playerHolds("Stone"), 0);
+  EXPECT_TRUE(upgraded.has("island0/Village/Hut/HutLevel2(Clone)")) << "the hut shows its second model";
+  EXPECT_EQ(title(upgraded), "Lead the caravan to the harbour");
+}
 
 TEST_F(HarbourScenario, TheCaravanFollowsTheCharacterEastToTheHarbourAndTheLighthouseSiteOpens) {
   // island-caravan-escort.jsonl walks east from beside the cart, along the path to the quay.
