@@ -118,12 +118,12 @@ TEST(IslandChainTest, EveryObjectivePointsAtSomethingInTheSceneThatAPlayerCanWal
     while (root->parent()) root = root->parent();
     targets[root->name()].emplace_back(int(n + 1), target->transform().position());
   }
-  // Each area is walked with its own ground switched on, from where the player comes into it (the
-  // start beach, or the area's own checkpoint).
+  // Each area is walked with its own ground switched on, from where the player stands when the area
+  // comes on: the start beach, the mine's mouth in the hills, the door at the mine's far end.
   const std::map<std::string, std::pair<int, std::string>> entries = {
       {"island0", {BiomeManager::Island, ""}},
-      {"mineshaft1", {BiomeManager::Mineshaft, "mineshaft1/MineExit"}},
-      {"secondDungeon2", {BiomeManager::SecondDungeon, "secondDungeon2/DungeonGate"}}};
+      {"mineshaft1", {BiomeManager::Mineshaft, "island0/Hills/MineEntrance"}},
+      {"secondDungeon2", {BiomeManager::SecondDungeon, "mineshaft1/DungeonDoor"}}};
   for (auto& [area, where] : targets) {
     SCOPED_TRACE(area);
     const auto entry = entries.find(area);
