@@ -19,14 +19,15 @@ float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(
 
 }  // namespace
 
-bool Caravan::hasArrived() const { return !uniqueId.empty() && engine().store().getInt(uniqueId, 0) == 1; }
+bool Caravan::hasArrived() const { return arrived_; }
 
 bool Caravan::escortDue() const {
   return dependentObjectiveId.empty() || engine().store().getInt(dependentObjectiveId, 0) == 1;
 }
 
 void Caravan::start() {
-  if (!hasArrived() || !destination) return;
+  arrived_ = !uniqueId.empty() && engine().store().getInt(uniqueId, 0) == 1;
+  if (!arrived_ || !destination) return;
   transform().setPosition(destination->transform().position());
   transform().setRotation(destination->transform().rotation());
 }
@@ -108,6 +109,7 @@ void Caravan::roll(float step) {
 
 void Caravan::arrive() {
   following_ = false;
+  arrived_ = true;
   trail_.clear();
   if (!uniqueId.empty()) engine().store().setInt(uniqueId, 1);
   onEscortFinished.invoke();

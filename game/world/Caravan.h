@@ -70,6 +70,8 @@ private:
 
   std::vector<glm::vec3> trail_;
   bool following_ = false;
+  /// Read from the store at start, set on arrival.
+  bool arrived_ = false;
 };
 
 }  // namespace dw
