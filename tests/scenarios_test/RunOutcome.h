@@ -6,8 +6,11 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "app/DriftwoodProcess.h"
 
 namespace dw::testing {
 
@@ -70,5 +73,15 @@ private:
     return nullptr;
   }
 };
+
+/// The store keys of the shipped mission chain's objectives, in chain order.
+inline std::vector<std::string> chainKeys() {
+  const nlohmann::json chain = nlohmann::json::parse(readFile((assetsDir() / "Resources/Missions/MissionChain.json").string()));
+  std::vector<std::string> keys;
+  for (const auto& c : chain["components"])
+    if (c["component"] == "MissionSystem")
+      for (const auto& o : c["objectives"]) keys.push_back(o["uniqueId"]);
+  return keys;
+}
 
 }  // namespace dw::testing
