@@ -5,17 +5,23 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/HeadlessRunner.h"
 #include "app/InputPlayer.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/PlayOptions.h"
+#include "app/desktop/SdlEventScript.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LoadContext.h"
 #include "platform/log/Log.h"
 #include "platform/render/DesktopPlayer.h"
 #include "platform/store/Store.h"
+#include "platform/system/SystemClock.h"
 
 namespace dw {
 
@@ -32,6 +38,40 @@ bool parseSize(const std::string& text, glm::ivec2& size) {
   return true;
 }
 
+/// Starts `o.recordFile`'s recording: the wall clock is pinned to the start, a save that holds
+/// anything is copied beside the script, and the header says how to replay it.
+bool startRecording(Engine& engine, const PlayOptions& o, const std::string& scene, std::ofstream file) {
+  SystemClock& clock = engine.service<SystemClock>();
+  const auto start = std::chrono::floor<std::chrono::seconds>(clock.nowUtc());
+  clock.set(start);
+  std::string save = ":memory:";
+  if (!engine.store().keys().empty()) {
+    save = o.recordFile + ".save.db";
+    std::error_code ec;
+    std::filesystem::remove(save, ec);
+    std::filesystem::remove(save + "-wal", ec);
+    std::unique_ptr<Store> copy = openStore(save);
+    bool copied = bool(copy);
+    for (const std::string& key : engine.store().keys())
+      if (copied)
+        if (auto value = engine.store().get(key)) copied = copy->set(key, *value);
+    if (!copied) {
+      std::cerr << "driftwood play: cannot copy the save to '" << save << "' for the recording\n";
+      return false;
+    }
+  }
+  engine.service<InputRecorder>().start(
+      std::move(file), o.recordFile,
+      {"The input of a `driftwood play` session, frame by frame; replay it headless with",
+       "driftwood run --scene " + scene + " --seed " + std::to_string(o.seed) + " --clock " + formatUtcTimestamp(start) +
+           " --frame-time " + Json(kFixedFrameTime).dump() + " --save " + save + " --seconds 86400 --input " +
+           o.recordFile,
+       save == ":memory:" ? "The session started on an empty save."
+                          : "The save as the session found it is " + save + ": replay on a copy, as a run writes to its save.",
+       "The last line quits where the session ended; a session cut short has none, so give --seconds."});
+  return true;
+}
+
 int play(const PlayOptions& o) {
   // Mesa reallocates a large buffer every frame; keep it from going back to the system each time.
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
@@ -41,6 +81,22 @@ int play(const PlayOptions& o) {
   if (!InputScript::loadLogged(o.inputFile, script)) return 2;
 
   const std::string savePath = o.savePath.empty() ? defaultSavePath() : o.savePath;
+  std::ofstream recording;
+  std::string recordError;
+  if (!o.recordFile.empty() && !openRecording(o.recordFile, o.inputFile, savePath, recording, recordError)) {
+    std::cerr << "driftwood play: " << recordError << "\n";
+    return 2;
+  }
+  std::optional<SdlEventScript> events;
+  if (!o.sdlEventsFile.empty()) {
+    try {
+      events = SdlEventScript::load(o.sdlEventsFile);
+    } catch (const LoadError& e) {
+      logError(e.what());
+      return 2;
+    }
+  }
+
   std::unique_ptr<Store> store = openStore(savePath);
   if (!store) {
     std::cerr << "driftwood play: cannot open the save file '" << savePath << "'\n";
@@ -72,20 +128,29 @@ int play(const PlayOptions& o) {
   InputPlayer& input = engine.service<InputPlayer>();
   input.play(std::move(script));
   const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
+  const bool recorded = !o.recordFile.empty();
+  if (recorded && !startRecording(engine, o, scene, std::move(recording))) return 2;
+  InputRecorder* recorder = engine.findService<InputRecorder>();
   if (!SceneLoader::loadFile(engine, scene)) return 2;
-  logInfo("Playing " + scene);
+  logInfo("Playing " + scene + (recorded ? ", recording the input to " + o.recordFile : ""));
 
   if (o.frames < 0 && o.screenshot.empty()) {
-    player->run();
-    return engine.sceneLoadFailed() ? 2 : 0;
+    // A recorded session advances a fixed time per frame, as a replay does.
+    player->run(recorded ? kFixedFrameTime : 0);
+    if (recorder) recorder->finish();
+    if (engine.sceneLoadFailed()) return 2;
+    return recorder && recorder->failed() ? 1 : 0;
   }
   // A fixed frame time makes the picture the same on every machine.
   const long frames = o.frames < 0 ? 1 : std::max(1L, o.frames);
   for (long i = 0; i < frames; ++i) {
+    if (events) events->pushDue(i + 1, player->window().windowId());
     if (i == frames - 1 && !o.screenshot.empty()) player->requestScreenshot(o.screenshot);
     if (!player->step(kFixedFrameTime) || input.failed()) break;
   }
   engine.notifyQuit();
+  if (recorder) recorder->finish();
+  if (recorder && recorder->failed()) return 1;
   if (input.failed()) {
     logError(input.error());
     return 2;

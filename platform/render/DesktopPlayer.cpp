@@ -252,15 +252,16 @@ bool DesktopPlayer::step(double realDt) {
   return !quit_ && !engine_.quitRequested();
 }
 
-void DesktopPlayer::run() {
+void DesktopPlayer::run(double fixedFrameTime) {
   auto last = Clock::now();
   while (true) {
     const auto frameStart = Clock::now();
     const double dt = std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
-    if (!step(dt)) break;
+    if (!step(fixedFrameTime > 0 ? fixedFrameTime : dt)) break;
     const int target = engine_.time().targetFrameRate;
-    if (target > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
+    if (fixedFrameTime > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(fixedFrameTime));
+    else if (target > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
     else if (minimized_) std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
   engine_.notifyQuit();

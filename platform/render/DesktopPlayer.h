@@ -54,8 +54,9 @@ public:
   /// it. False once the player should close.
   bool step(double realDt);
   /// Steps with real frame times until closed, pacing to the engine's target frame rate, then tells
-  /// the engine it quits.
-  void run();
+  /// the engine it quits. With `fixedFrameTime` above 0 every frame advances exactly that, paced to
+  /// real time, so that the session can be replayed frame for frame.
+  void run(double fixedFrameTime = 0);
 
   /// Written from the next drawn frame; the result shows in `lastScreenshotSaved`.
   void requestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
