@@ -47,6 +47,7 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--size", options->size, "Window size in pixels, WIDTHxHEIGHT (default: 1280x720)");
   cmd->add_option("--record", options->recordFile, "Write the session's input here as an input script for `run --input`")
       ->check([](const std::string& path) { return path.empty() ? std::string("needs a file name") : std::string(); });
+  cmd->add_option("--dump-scene", options->dumpSceneFile, "Write every object here at the end (JSON), as `run` does");
   cmd->add_option("--sdl-events", options->sdlEventsFile, "Window events to push at given frames (JSON lines)")
       ->needs(frames)
       ->group("");  // a test hook, kept out of the help

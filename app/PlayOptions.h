@@ -20,6 +20,8 @@ struct PlayOptions {
   std::string size;
   /// Where the session's input is written as an input script for `driftwood run --input`.
   std::string recordFile;
+  /// Where every object is written at the end (JSON), as `driftwood run --dump-scene` does.
+  std::string dumpSceneFile;
   /// Raw window events pushed at given frames (app/desktop/SdlEventScript.h), for tests.
   std::string sdlEventsFile;
 };

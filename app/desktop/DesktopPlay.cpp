@@ -15,6 +15,7 @@
 #include "app/InputScript.h"
 #include "app/PlayOptions.h"
 #include "app/desktop/SdlEventScript.h"
+#include "platform/assets/SceneDump.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LoadContext.h"
@@ -134,12 +135,20 @@ int play(const PlayOptions& o) {
   if (!SceneLoader::loadFile(engine, scene)) return 2;
   logInfo("Playing " + scene + (recorded ? ", recording the input to " + o.recordFile : ""));
 
+  // Every ending closes the recording and writes the scene dump.
+  const auto endSession = [&]() -> int {
+    if (recorder) recorder->finish();
+    if (!o.dumpSceneFile.empty() && !writeJson(o.dumpSceneFile, dumpScene(engine))) {
+      std::cerr << "driftwood play: cannot write '" << o.dumpSceneFile << "'\n";
+      return 2;
+    }
+    return recorder && recorder->failed() ? 1 : 0;
+  };
   if (o.frames < 0 && o.screenshot.empty()) {
     // A recorded session advances a fixed time per frame, as a replay does.
     player->run(recorded ? kFixedFrameTime : 0);
-    if (recorder) recorder->finish();
-    if (engine.sceneLoadFailed()) return 2;
-    return recorder && recorder->failed() ? 1 : 0;
+    const int ended = endSession();
+    return engine.sceneLoadFailed() ? 2 : ended;
   }
   // A fixed frame time makes the picture the same on every machine.
   const long frames = o.frames < 0 ? 1 : std::max(1L, o.frames);
@@ -149,8 +158,7 @@ int play(const PlayOptions& o) {
     if (!player->step(kFixedFrameTime) || input.failed()) break;
   }
   engine.notifyQuit();
-  if (recorder) recorder->finish();
-  if (recorder && recorder->failed()) return 1;
+  if (const int ended = endSession()) return ended;
   if (input.failed()) {
     logError(input.error());
     return 2;

@@ -49,6 +49,16 @@ std::vector<std::string> replayCommand(const std::string& script, const std::str
   return {};
 }
 
+/// Empty when the texts are equal, else the first line where they part.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  const std::vector<std::string> x = lines(a), y = lines(b);
+  for (size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+    const std::string l = i < x.size() ? x[i] : "(end)", r = i < y.size() ? y[i] : "(end)";
+    if (l != r) return "line " + std::to_string(i + 1) + ": " + l + "  vs  " + r;
+  }
+  return {};
+}
+
 std::string withoutLinesContaining(const std::string& script, const std::string& needle) {
   std::string out;
   for (const std::string& line : lines(script))
@@ -94,7 +104,8 @@ TEST(PlayRecord, ARecordedDesktopSessionReplaysHeadlessToTheSameSave) {
   const std::string recording = dir.file("session.jsonl");
   const ProcessResult played =
       runDriftwood(dir, {"play", "--offscreen", "--scene", "island", "--seed", "7", "--size", "640x360", "--save", save,
-                         "--frames", "1000", "--sdl-events", events, "--record", recording});
+                         "--frames", "1000", "--sdl-events", events, "--record", recording, "--dump-scene",
+                         dir.file("desktop-scene.json")});
   ASSERT_EQ(played.exitCode, 0) << played.err;
   const std::string script = readFile(recording);
 
@@ -113,9 +124,13 @@ TEST(PlayRecord, ARecordedDesktopSessionReplaysHeadlessToTheSameSave) {
   ASSERT_TRUE(desktop.count("PlayerWood")) << "the session chopped no wood, so it shows little";
 
   std::filesystem::copy_file(found, dir.file("replay.db"));
-  const ProcessResult replayed = runDriftwood(dir, replayCommand(script, dir.file("replay.db")));
+  std::vector<std::string> replay = replayCommand(script, dir.file("replay.db"));
+  replay.insert(replay.end(), {"--dump-scene", dir.file("replay-scene.json")});
+  const ProcessResult replayed = runDriftwood(dir, replay);
   ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
   EXPECT_EQ(storeContents(dir.file("replay.db")), desktop);
+  // Frame for frame: every object ends where it ended on the desktop, to the last bit.
+  EXPECT_EQ(firstDifference(readFile(dir.file("desktop-scene.json")), readFile(dir.file("replay-scene.json"))), "");
 
   // The comparison sees a session that went otherwise: without the walk there is no chop.
   std::filesystem::copy_file(found, dir.file("unwalked.db"));
@@ -145,6 +160,36 @@ TEST(PlayRecord, ASessionOnAnEmptySaveReplaysOnAFreshOne) {
   ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
   const std::map<std::string, dw::StoreValue> desktop = storeContents(save);
   EXPECT_FALSE(desktop.empty());
+  EXPECT_EQ(storeContents(dir.file("replay.db")), desktop);
+}
+
+// A session played from a script as well keeps the script's own actions that bypass the hands: the
+// click, the call and the clock shift.
+TEST(PlayRecord, AScriptPlayedIntoARecordedSessionIsRecordedWithIt) {
+  ScratchDir dir;
+  const std::string scene = dir.write("buttons.json", R"({"objects": [
+    {"name": "Counter", "components": [{"component": "Counter", "key": "clicks"}]},
+    {"name": "Menu", "children": [{"name": "Play", "components": [{"component": "Button",
+      "onClick": [{"target": "Counter", "component": "Counter", "operation": "Increment"}]}]}]}]})");
+  const std::string input = dir.write("input.jsonl", R"({"at": 0.1, "click": "Menu/Play"}
+{"at": 0.2, "call": "Counter", "component": "Counter", "operation": "Add", "args": [5]}
+{"at": 0.3, "clock": "+25h"}
+{"at": 0.3, "joystick": [0, 1]}
+)");
+  const std::string recording = dir.file("session.jsonl");
+  const ProcessResult played = runDriftwood(dir, {"play", "--offscreen", "--scene", scene, "--size", "320x180", "--save",
+                                                  dir.file("desktop.db"), "--frames", "30", "--input", input,
+                                                  "--record", recording});
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  const std::string script = readFile(recording);
+  for (const char* line : {R"("click":"Menu/Play")", R"("operation":"Add","args":[5])", R"("clock":"+25h")",
+                           R"("joystick":[0.0,1.0])"})
+    EXPECT_THAT(script, HasSubstr(line));
+
+  const ProcessResult replayed = runDriftwood(dir, replayCommand(script, dir.file("replay.db")));
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+  const std::map<std::string, dw::StoreValue> desktop = storeContents(dir.file("desktop.db"));
+  EXPECT_EQ(desktop.at("clicks"), dw::StoreValue(6));
   EXPECT_EQ(storeContents(dir.file("replay.db")), desktop);
 }
 
