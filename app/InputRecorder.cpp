@@ -22,6 +22,8 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 }  // namespace
 
+std::string recordingSaveCopy(const std::string& recordFile) { return recordFile + ".save.db"; }
+
 bool openRecording(const std::string& path, const std::string& inputFile, const std::string& savePath,
                    std::ofstream& out, std::string& error) {
   namespace fs = std::filesystem;
@@ -31,6 +33,8 @@ bool openRecording(const std::string& path, const std::string& inputFile, const 
   };
   if (!inputFile.empty() && sameFile(path, inputFile)) return fail("it is the input script being played");
   if (savePath != ":memory:" && sameFile(path, savePath)) return fail("it is the save file");
+  if (savePath != ":memory:" && sameFile(recordingSaveCopy(path), savePath))
+    return fail("the save file is where the recording keeps its copy of the save");
   std::error_code ec;
   if (fs::is_directory(path, ec)) return fail("it is a folder");
   const fs::path folder = fs::absolute(path, ec).parent_path();

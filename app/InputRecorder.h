@@ -16,6 +16,9 @@
 
 namespace dw {
 
+/// Where a recording keeps the save as its session found it, beside the script.
+std::string recordingSaveCopy(const std::string& recordFile);
+
 /// Opens `path` afresh for a recording; false, with `error` saying why, when it cannot be written or
 /// names the input script or the save it would overwrite.
 bool openRecording(const std::string& path, const std::string& inputFile, const std::string& savePath,

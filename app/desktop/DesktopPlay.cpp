@@ -39,6 +39,16 @@ bool parseSize(const std::string& text, glm::ivec2& size) {
   return true;
 }
 
+/// `word` as one shell word: quoted when it holds anything but letters, digits and /._-:+
+std::string shellWord(const std::string& word) {
+  if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-:+") ==
+                           std::string::npos)
+    return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 /// Starts `o.recordFile`'s recording: the wall clock is pinned to the start, a save that holds
 /// anything is copied beside the script, and the header says how to replay it.
 bool startRecording(Engine& engine, const PlayOptions& o, const std::string& scene, std::ofstream file) {
@@ -47,10 +57,9 @@ bool startRecording(Engine& engine, const PlayOptions& o, const std::string& sce
   clock.set(start);
   std::string save = ":memory:";
   if (!engine.store().keys().empty()) {
-    save = o.recordFile + ".save.db";
+    save = recordingSaveCopy(o.recordFile);
     std::error_code ec;
-    std::filesystem::remove(save, ec);
-    std::filesystem::remove(save + "-wal", ec);
+    for (const char* part : {"", "-wal", "-shm"}) std::filesystem::remove(save + part, ec);
     std::unique_ptr<Store> copy = openStore(save);
     bool copied = bool(copy);
     for (const std::string& key : engine.store().keys())
@@ -64,9 +73,9 @@ bool startRecording(Engine& engine, const PlayOptions& o, const std::string& sce
   engine.service<InputRecorder>().start(
       std::move(file), o.recordFile,
       {"The input of a `driftwood play` session, frame by frame; replay it headless with",
-       "driftwood run --scene " + scene + " --seed " + std::to_string(o.seed) + " --clock " + formatUtcTimestamp(start) +
-           " --frame-time " + Json(kFixedFrameTime).dump() + " --save " + save + " --seconds 86400 --input " +
-           o.recordFile,
+       "driftwood run --scene " + shellWord(scene) + " --seed " + std::to_string(o.seed) + " --clock " + formatUtcTimestamp(start) +
+           " --frame-time " + Json(kFixedFrameTime).dump() + " --save " + shellWord(save) + " --seconds 86400 --input " +
+           shellWord(o.recordFile),
        save == ":memory:" ? "The session started on an empty save."
                           : "The save as the session found it is " + save + ": replay on a copy, as a run writes to its save.",
        "The last line quits where the session ended; a session cut short has none, so give --seconds."});

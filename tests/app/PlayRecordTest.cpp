@@ -196,7 +196,7 @@ TEST(PlayRecord, AScriptPlayedIntoARecordedSessionIsRecordedWithIt) {
 TEST(PlayRecord, BadRecordPathsStopBeforeTheGameStartsAndOverwriteNothing) {
   ScratchDir dir;
   const std::string input = dir.write("input.jsonl", "{\"at\": 0.1, \"joystick\": [1, 0]}\n");
-  const std::string save = dir.file("save.db");
+  const std::string save = dir.file("session.save.db");
   ASSERT_EQ(runDriftwood(dir, {"save", "set", "wood", "--int", "4", "--save", save}).exitCode, 0);
   std::filesystem::create_directory(dir.path() / "folder");
   struct Case {
@@ -205,7 +205,8 @@ TEST(PlayRecord, BadRecordPathsStopBeforeTheGameStartsAndOverwriteNothing) {
   for (const Case& c : {Case{dir.file("missing/session.jsonl"), "the folder '" + dir.file("missing") + "' does not exist"},
                         Case{dir.file("folder"), "it is a folder"},
                         Case{input, "it is the input script being played"},
-                        Case{save, "it is the save file"}}) {
+                        Case{save, "it is the save file"},
+                        Case{dir.file("session"), "the save file is where the recording keeps its copy of the save"}}) {
     SCOPED_TRACE(c.path);
     const ProcessResult r = runDriftwood(dir, {"play", "--offscreen", "--scene", "sandbox", "--save", save, "--frames",
                                                "3", "--input", input, "--record", c.path});
