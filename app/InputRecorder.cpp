@@ -55,7 +55,7 @@ void InputRecorder::start(std::ofstream out, const std::string& path, const std:
   recording_ = true;
   engine_.service<InputState>();  // exists before the first frame, so the recorder sees it in every one
   for (const std::string& line : header) out_ << "# " << line << "\n";
-  if (!out_.flush()) error_ = "cannot write the recording '" + path_ + "'";
+  flush();
 }
 
 void InputRecorder::finish() {
@@ -148,10 +148,15 @@ void InputRecorder::write(InputAction action) {
   // Due at the end of the frame that takes it in, on the clock the replay's input player reads.
   action.at = engine_.service<RunClock>().elapsed();
   out_ << scriptLine(action).dump() << "\n";
-  if (!out_.flush() && error_.empty()) {
-    error_ = "cannot write the recording '" + path_ + "'" + (errno ? std::string(": ") + std::strerror(errno) : "");
-    logError(error_);
-  }
+  flush();
+}
+
+void InputRecorder::flush() {
+  errno = 0;
+  if (out_.flush() || !error_.empty()) return;
+  // Play goes on; the session ends with this error and exit code 1.
+  error_ = "cannot write the recording '" + path_ + "'" + (errno ? std::string(": ") + std::strerror(errno) : "");
+  logError(error_);
 }
 
 }  // namespace dw

@@ -50,6 +50,8 @@ public:
 
 private:
   void write(InputAction action);
+  /// Flushes what was written; the first failure is kept and logged.
+  void flush();
 
   Engine& engine_;
   std::ofstream out_;

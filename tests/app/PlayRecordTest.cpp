@@ -220,4 +220,14 @@ TEST(PlayRecord, BadRecordPathsStopBeforeTheGameStartsAndOverwriteNothing) {
   EXPECT_EQ(storeContents(save), (std::map<std::string, dw::StoreValue>{{"wood", 4}}));
 }
 
+// A recording that cannot be written on is not a recording: the session says so and ends with 1.
+TEST(PlayRecord, ARecordingThatCannotBeWrittenEndsTheSessionWithAnError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  ScratchDir dir;
+  const ProcessResult r = runDriftwood(
+      dir, {"play", "--offscreen", "--scene", "sandbox", "--save", ":memory:", "--frames", "3", "--record", "/dev/full"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_THAT(r.err, HasSubstr("cannot write the recording '/dev/full': No space left on device"));
+}
+
 }  // namespace
