@@ -47,13 +47,6 @@ Json storeAsJson(const Store& store) {
   return out;
 }
 
-/// Writes `json` pretty-printed; false if the file cannot be written.
-bool writeJson(const std::string& path, const Json& json) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << json.dump(2) << "\n";
-  return bool(out.flush());
-}
-
 /// Keeps a file sink on the log for the lifetime of the run.
 class LogFileScope {
 public:
@@ -72,6 +65,12 @@ private:
 };
 
 }  // namespace
+
+bool writeJson(const std::string& path, const Json& json) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << json.dump(2) << "\n";
+  return bool(out.flush());
+}
 
 std::string defaultScenePath() {
   const std::filesystem::path scenes = Resources::assetsRoot() / "scenes";

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/JsonText.h"
+
 namespace dw {
 
 /// Everything a headless run is told on the command line; empty strings mean "not given".
@@ -26,6 +28,9 @@ struct RunOptions {
 
 /// `scenes/boot.json` if the game ships one, else `scenes/sandbox.json`.
 std::string defaultScenePath();
+
+/// Writes `json` pretty-printed, as the dumps are; false if the file cannot be written.
+bool writeJson(const std::string& path, const Json& json);
 
 /// Runs and returns the exit code: 0 done, 2 bad arguments, scene or input, 1 internal error.
 int runHeadless(const RunOptions& options);

@@ -1,7 +1,9 @@
 #include "app/InputPlayer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "app/InputRecorder.h"
 #include "app/RunClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -9,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/system/SystemClock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 
 namespace dw {
 
@@ -41,7 +44,21 @@ void InputPlayer::onPhase(FramePhase phase) {
 void InputPlayer::apply(const InputAction& a) {
   using Kind = InputAction::Kind;
   switch (a.kind) {
-    case Kind::Joystick: engine_.service<InputState>().holdDirection({a.x, a.y}); break;
+    case Kind::Joystick:
+      if (a.letGo) engine_.service<InputState>().releaseDirection();
+      else engine_.service<InputState>().holdDirection({a.x, a.y});
+      break;
+    case Kind::Press: engine_.service<InputState>().pointerDown({a.x, a.y}); break;
+    case Kind::Drag: engine_.service<InputState>().pointerMove({a.x, a.y}); break;
+    case Kind::Release: engine_.service<InputState>().pointerUp({a.x, a.y}); break;
+    case Kind::Scroll: engine_.service<InputState>().scroll({a.x, a.y}, a.notches); break;
+    case Kind::Keys: {
+      InputState& input = engine_.service<InputState>();
+      for (size_t k = 0; k < dwEnumNames(Key{}).size(); ++k)
+        input.setKey(Key(k), std::find(a.keys.begin(), a.keys.end(), Key(k)) != a.keys.end());
+      break;
+    }
+    case Kind::Screen: engine_.service<UiSystem>().setScreenSize({a.x, a.y}); break;
     case Kind::Click: click(a); break;
     case Kind::Call: {
       Component& target = findComponent(a, findObject(a, a.target), a.component);
@@ -63,6 +80,8 @@ void InputPlayer::apply(const InputAction& a) {
     case Kind::Quit: engine_.requestQuit(); break;
     case Kind::Clock: engine_.service<SystemClock>().shift(a.shift); break;
   }
+  // A session played from a script and recorded keeps the script's own actions.
+  if (InputRecorder* recorder = engine_.findService<InputRecorder>()) recorder->applied(a);
 }
 
 GameObject& InputPlayer::findObject(const InputAction& a, const std::string& path) const {

@@ -1,25 +1,35 @@
 #pragma once
 // A timed input script: JSON lines, each {"at": <game seconds>, <one action>}.
-//   {"at": 0.5, "joystick": [0, 1]}                 held until the next joystick line
+//   {"at": 0.5, "joystick": [0, 1]}                 held until the next joystick line; null lets go
 //   {"at": 1, "click": "Canvas/Play"}
+//   {"at": 1, "press": [640, 360]}   {"at": 1.2, "drag": [700, 360]}   {"at": 1.5, "release": [700, 360]}
+//   {"at": 1, "scroll": [640, 360, -1]}   the pointer in screen pixels from the bottom-left, y up
+//   {"at": 1, "keys": ["W", "Space"]}                the keys held from then on; [] lets go of all
+//   {"at": 0, "screen": [1280, 720]}                 the screen size in pixels that the pointer lines use
 //   {"at": 2, "call": "Spawner", "component": "Spawner", "operation": "SetInterval", "args": [0.5]}
 //   {"at": 3, "focus": false}   {"at": 3, "pause": true}   {"at": 4, "clock": "+25h"}   {"at": 9, "quit": true}
+// Lines that start with '#' are comments.
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/input/InputState.h"
 
 namespace dw {
 
 /// One line of an input script.
 struct InputAction {
-  enum class Kind { Joystick, Click, Call, Focus, Pause, Quit, Clock };
+  enum class Kind { Joystick, Click, Call, Focus, Pause, Quit, Clock, Press, Drag, Release, Scroll, Keys, Screen };
   Kind kind = Kind::Quit;
   double at = 0;
   int line = 0;
-  float x = 0, y = 0;      // joystick
+  float x = 0, y = 0;      // joystick, the pointer lines, screen
+  bool letGo = false;      // joystick: null lets go of the stick
+  float notches = 0;       // scroll
+  std::vector<Key> keys;   // keys
   std::string target;      // click and call: the object path
   std::string component;   // call
   std::string operation;   // call
@@ -28,6 +38,9 @@ struct InputAction {
   bool flag = false;       // focus, pause
   std::chrono::seconds shift{0};  // clock
 };
+
+/// The script line that `InputScript::parse` reads back as `action` (its "line" aside).
+Json scriptLine(const InputAction& action);
 
 /// A parsed input script; every action and name is checked as it is read.
 struct InputScript {

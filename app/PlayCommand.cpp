@@ -41,10 +41,16 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--seed", options->seed, "Seed of the random source")->capture_default_str();
   cmd->add_flag("--offscreen", options->offscreen, "Render through SDL's offscreen driver; no display needed");
   cmd->add_option("--screenshot", options->screenshot, "Write the last frame here (PNG) and exit");
-  cmd->add_option("--frames", options->frames, "Frames to play at a fixed 1/55 s before exiting")
-      ->check(CLI::PositiveNumber);
+  auto* frames = cmd->add_option("--frames", options->frames, "Frames to play at a fixed 1/55 s before exiting")
+                     ->check(CLI::PositiveNumber);
   cmd->add_option("--input", options->inputFile, "Timed input script (JSON lines), as for `run`");
   cmd->add_option("--size", options->size, "Window size in pixels, WIDTHxHEIGHT (default: 1280x720)");
+  cmd->add_option("--record", options->recordFile, "Write the session's input here as an input script for `run --input`")
+      ->check([](const std::string& path) { return path.empty() ? std::string("needs a file name") : std::string(); });
+  cmd->add_option("--dump-scene", options->dumpSceneFile, "Write every object here at the end (JSON), as `run` does");
+  cmd->add_option("--sdl-events", options->sdlEventsFile, "Window events to push at given frames (JSON lines)")
+      ->needs(frames)
+      ->group("");  // a test hook, kept out of the help
   cmd->callback([options, &exitCode] { exitCode = play(*options); });
 }
 

@@ -18,6 +18,12 @@ struct PlayOptions {
   std::string inputFile;
   /// Window size in pixels, "1280x720"; empty for the default.
   std::string size;
+  /// Where the session's input is written as an input script for `driftwood run --input`.
+  std::string recordFile;
+  /// Where every object is written at the end (JSON), as `driftwood run --dump-scene` does.
+  std::string dumpSceneFile;
+  /// Raw window events pushed at given frames (app/desktop/SdlEventScript.h), for tests.
+  std::string sdlEventsFile;
 };
 
 }  // namespace dw

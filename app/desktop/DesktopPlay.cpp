@@ -5,17 +5,24 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/HeadlessRunner.h"
 #include "app/InputPlayer.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/PlayOptions.h"
+#include "app/desktop/SdlEventScript.h"
+#include "platform/assets/SceneDump.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LoadContext.h"
 #include "platform/log/Log.h"
 #include "platform/render/DesktopPlayer.h"
 #include "platform/store/Store.h"
+#include "platform/system/SystemClock.h"
 
 namespace dw {
 
@@ -32,6 +39,49 @@ bool parseSize(const std::string& text, glm::ivec2& size) {
   return true;
 }
 
+/// `word` as one shell word: quoted when it holds anything but letters, digits and /._-:+
+std::string shellWord(const std::string& word) {
+  if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-:+") ==
+                           std::string::npos)
+    return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+/// Starts `o.recordFile`'s recording: the wall clock is pinned to the start, a save that holds
+/// anything is copied beside the script, and the header says how to replay it.
+bool startRecording(Engine& engine, const PlayOptions& o, const std::string& scene, std::ofstream file) {
+  SystemClock& clock = engine.service<SystemClock>();
+  const auto start = std::chrono::floor<std::chrono::seconds>(clock.nowUtc());
+  clock.set(start);
+  std::string save = ":memory:";
+  if (!engine.store().keys().empty()) {
+    save = recordingSaveCopy(o.recordFile);
+    std::error_code ec;
+    for (const char* part : {"", "-wal", "-shm"}) std::filesystem::remove(save + part, ec);
+    std::unique_ptr<Store> copy = openStore(save);
+    bool copied = bool(copy);
+    for (const std::string& key : engine.store().keys())
+      if (copied)
+        if (auto value = engine.store().get(key)) copied = copy->set(key, *value);
+    if (!copied) {
+      std::cerr << "driftwood play: cannot copy the save to '" << save << "' for the recording\n";
+      return false;
+    }
+  }
+  engine.service<InputRecorder>().start(
+      std::move(file), o.recordFile,
+      {"The input of a `driftwood play` session, frame by frame; replay it headless with",
+       "driftwood run --scene " + shellWord(scene) + " --seed " + std::to_string(o.seed) + " --clock " + formatUtcTimestamp(start) +
+           " --frame-time " + Json(kFixedFrameTime).dump() + " --save " + shellWord(save) + " --seconds 86400 --input " +
+           shellWord(o.recordFile),
+       save == ":memory:" ? "The session started on an empty save."
+                          : "The save as the session found it is " + save + ": replay on a copy, as a run writes to its save.",
+       "The last line quits where the session ended; a session cut short has none, so give --seconds."});
+  return true;
+}
+
 int play(const PlayOptions& o) {
   // Mesa reallocates a large buffer every frame; keep it from going back to the system each time.
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
@@ -41,6 +91,22 @@ int play(const PlayOptions& o) {
   if (!InputScript::loadLogged(o.inputFile, script)) return 2;
 
   const std::string savePath = o.savePath.empty() ? defaultSavePath() : o.savePath;
+  std::ofstream recording;
+  std::string recordError;
+  if (!o.recordFile.empty() && !openRecording(o.recordFile, o.inputFile, savePath, recording, recordError)) {
+    std::cerr << "driftwood play: " << recordError << "\n";
+    return 2;
+  }
+  std::optional<SdlEventScript> events;
+  if (!o.sdlEventsFile.empty()) {
+    try {
+      events = SdlEventScript::load(o.sdlEventsFile);
+    } catch (const LoadError& e) {
+      logError(e.what());
+      return 2;
+    }
+  }
+
   std::unique_ptr<Store> store = openStore(savePath);
   if (!store) {
     std::cerr << "driftwood play: cannot open the save file '" << savePath << "'\n";
@@ -72,20 +138,36 @@ int play(const PlayOptions& o) {
   InputPlayer& input = engine.service<InputPlayer>();
   input.play(std::move(script));
   const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
+  const bool recorded = !o.recordFile.empty();
+  if (recorded && !startRecording(engine, o, scene, std::move(recording))) return 2;
+  InputRecorder* recorder = engine.findService<InputRecorder>();
   if (!SceneLoader::loadFile(engine, scene)) return 2;
-  logInfo("Playing " + scene);
+  logInfo("Playing " + scene + (recorded ? ", recording the input to " + o.recordFile : ""));
 
+  // Every ending closes the recording and writes the scene dump.
+  const auto endSession = [&]() -> int {
+    if (recorder) recorder->finish();
+    if (!o.dumpSceneFile.empty() && !writeJson(o.dumpSceneFile, dumpScene(engine))) {
+      std::cerr << "driftwood play: cannot write '" << o.dumpSceneFile << "'\n";
+      return 2;
+    }
+    return recorder && recorder->failed() ? 1 : 0;
+  };
   if (o.frames < 0 && o.screenshot.empty()) {
-    player->run();
-    return engine.sceneLoadFailed() ? 2 : 0;
+    // A recorded session advances a fixed time per frame, as a replay does.
+    player->run(recorded ? kFixedFrameTime : 0);
+    const int ended = endSession();
+    return engine.sceneLoadFailed() ? 2 : ended;
   }
   // A fixed frame time makes the picture the same on every machine.
   const long frames = o.frames < 0 ? 1 : std::max(1L, o.frames);
   for (long i = 0; i < frames; ++i) {
+    if (events) events->pushDue(i + 1, player->window().windowId());
     if (i == frames - 1 && !o.screenshot.empty()) player->requestScreenshot(o.screenshot);
     if (!player->step(kFixedFrameTime) || input.failed()) break;
   }
   engine.notifyQuit();
+  if (const int ended = endSession()) return ended;
   if (input.failed()) {
     logError(input.error());
     return 2;

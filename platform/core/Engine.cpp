@@ -399,10 +399,12 @@ void Engine::broadcast(const std::function<void(Component&)>& fn) {
 }
 
 void Engine::notifyFocus(bool focused) {
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].service->onApplicationFocus(focused);
   broadcast([focused](Component& c) { c.onApplicationFocus(focused); });
 }
 
 void Engine::notifyPause(bool paused) {
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].service->onApplicationPause(paused);
   broadcast([paused](Component& c) { c.onApplicationPause(paused); });
 }
 

@@ -33,6 +33,9 @@ public:
   virtual void onPhase(FramePhase) {}
   /// Lower runs first within a phase.
   virtual int phaseOrder() const { return 0; }
+  /// The application gained or lost focus, or was paused or resumed; services hear it before components.
+  virtual void onApplicationFocus(bool) {}
+  virtual void onApplicationPause(bool) {}
 };
 
 enum class SceneLoadMode { Single, Additive };

@@ -31,6 +31,12 @@ public:
   void onPhase(FramePhase phase) override;
 
   // --- pointer (screen pixels from the bottom-left, y up) ---
+  enum class PointerEvent { Down, Move, Up, Scroll };
+  struct Queued {
+    PointerEvent kind;
+    glm::vec2 at;
+    float notches = 0;
+  };
   void pointerDown(const glm::vec2& screen);
   void pointerMove(const glm::vec2& screen);
   void pointerUp(const glm::vec2& screen);
@@ -44,6 +50,8 @@ public:
   bool pressOnWidget() const { return pressOnWidget_; }
   /// The joystick the current press is steering, if any.
   Joystick* draggedJoystick() const { return dragged_.get(); }
+  /// The pointer events the next Input phase applies, in order.
+  const std::vector<Queued>& queuedPointerEvents() const { return queue_; }
 
   // --- keyboard ---
   void setKey(Key key, bool held);
@@ -58,12 +66,6 @@ public:
   std::optional<glm::vec2> heldDirection() const { return scripted_; }
 
 private:
-  enum class PointerEvent { Down, Move, Up, Scroll };
-  struct Queued {
-    PointerEvent kind;
-    glm::vec2 at;
-    float notches = 0;
-  };
   void applyPointer(const Queued& e);
   void steerJoysticks();
 

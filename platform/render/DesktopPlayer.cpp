@@ -53,6 +53,8 @@ std::optional<Key> keyFor(SDL_Scancode code) {
 constexpr float kStickDeadZone = 0.2f;
 /// The pause menu's text, larger than the overlay's so it reads across a room.
 constexpr float kMenuFontScale = 1.5f;
+// How many fixed frames one picture may run to keep up with real time; slower, the game slows down.
+constexpr int kMostFixedFramesPerPicture = 4;
 // How often a store that cannot commit tries again while the player goes on.
 constexpr double kSaveRetrySeconds = 2;
 
@@ -225,20 +227,20 @@ void DesktopPlayer::pollController() {
   }
 }
 
-bool DesktopPlayer::step(double realDt) {
+bool DesktopPlayer::step(double realDt, int frames) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e);
   pollController();
   engine_.service<UiSystem>().setScreenSize(glm::vec2(window_->drawableSize()));
   if (!paused_ && !minimized_) {
     const auto start = Clock::now();
-    engine_.frame(realDt);
+    for (int i = 0; i < frames && !engine_.quitRequested(); ++i) engine_.frame(realDt);
     times_.simulation = millisecondsSince(start);
   } else {
     times_.simulation = 0;
   }
-  times_.frame = realDt * 1000.0;
-  retryUnsavedValues(realDt);
+  times_.frame = realDt * frames * 1000.0;
+  retryUnsavedValues(realDt * frames);
   if (!minimized_) {
     const auto start = Clock::now();
     render();
@@ -252,15 +254,23 @@ bool DesktopPlayer::step(double realDt) {
   return !quit_ && !engine_.quitRequested();
 }
 
-void DesktopPlayer::run() {
+void DesktopPlayer::run(double fixedFrameTime) {
   auto last = Clock::now();
+  double due = 0;  // real time that fixed frames have not yet made up
   while (true) {
     const auto frameStart = Clock::now();
     const double dt = std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
-    if (!step(dt)) break;
+    int frames = 1;
+    if (fixedFrameTime > 0) {
+      due = std::min(due + dt, kMostFixedFramesPerPicture * fixedFrameTime);
+      frames = std::max(1, int(due / fixedFrameTime));
+      due = std::max(0.0, due - frames * fixedFrameTime);
+    }
+    if (!step(fixedFrameTime > 0 ? fixedFrameTime : dt, frames)) break;
     const int target = engine_.time().targetFrameRate;
-    if (target > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
+    if (fixedFrameTime > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(fixedFrameTime));
+    else if (target > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
     else if (minimized_) std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
   engine_.notifyQuit();

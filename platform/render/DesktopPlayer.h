@@ -50,12 +50,13 @@ public:
   DesktopPlayer(const DesktopPlayer&) = delete;
   DesktopPlayer& operator=(const DesktopPlayer&) = delete;
 
-  /// Handles waiting events, runs one engine frame of `realDt` seconds (none while paused) and draws
-  /// it. False once the player should close.
-  bool step(double realDt);
+  /// Handles waiting events, runs `frames` engine frames of `realDt` seconds each (none while paused)
+  /// and draws the last. False once the player should close.
+  bool step(double realDt, int frames = 1);
   /// Steps with real frame times until closed, pacing to the engine's target frame rate, then tells
-  /// the engine it quits.
-  void run();
+  /// the engine it quits. With `fixedFrameTime` above 0 every engine frame advances exactly that, so
+  /// that the session can be replayed frame for frame; a slow picture is made up with a few more.
+  void run(double fixedFrameTime = 0);
 
   /// Written from the next drawn frame; the result shows in `lastScreenshotSaved`.
   void requestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
