@@ -17,6 +17,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -48,6 +49,19 @@ bool holdsEnough(const AssetRef<InventoryItem>& product, int amount) {
   return std::any_of(player->containers.begin(), player->containers.end(), [&](const InventoryItemContainer& stack) {
     return stack.item.get() == product.get() && stack.amount >= amount;
   });
+}
+
+/// Whether the widget is shown and its pivot lies within its root canvas.
+bool onScreen(GameObject& widget) {
+  if (!widget.activeInHierarchy()) return false;
+  RectTransform* rect = widget.getComponent<RectTransform>();
+  Canvas* canvas = rect ? rect->canvas() : nullptr;
+  Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+  if (!root) return true;
+  const auto corners = root->rect().worldCorners();
+  const glm::vec3 at = rect->position();
+  const glm::vec3 low = glm::min(corners[0], corners[2]), high = glm::max(corners[0], corners[2]);
+  return at.x >= low.x && at.x <= high.x && at.y >= low.y && at.y <= high.y;
 }
 
 }  // namespace
@@ -82,6 +96,8 @@ bool MissionObjective::checkButton(Engine& engine, Button& button) {
   GameObject& panel = ui->BgrPanel->gameObject();
   GameObject& object = button.gameObject();
   if (object.parent() == &panel) return false;  // highlighted already
+  // A button on a window that is hidden or slid off screen waits: its window checks again once shown.
+  if (!onScreen(object)) return false;
   if (ui->MissionCanvas) ui->MissionCanvas->setActive(true);
   Ref<GameObject> parent(object.parent());
   object.setParent(&panel);
