@@ -7,6 +7,7 @@
 #include "game/inventory/InventoryUtil.h"
 #include "game/progression/Missions.h"
 #include "game/progression/QuestsController.h"
+#include "platform/core/Color.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneSingletons.h"
@@ -22,6 +23,9 @@ namespace dw {
 namespace {
 constexpr int kTradeSound = 19;
 constexpr const char* kFinishedKey = "finishedPurchases";
+/// The trade button's face: lit when the player can pay, greyed when not.
+constexpr Color kPayableColor{0.37f, 0.64f, 0.28f, 1};
+constexpr Color kUnpayableColor{0.55f, 0.53f, 0.5f, 1};
 }  // namespace
 
 // --- trades ---
@@ -70,8 +74,11 @@ void PurchaseItem::init(int slotId) {
     currentPurchaseData = merchant->purchasePossibilityList[size_t(index)];
   }
   const PurchaseItemData& trade = currentPurchaseData;
-  if (GameObject* p = purchasePanel.get())
-    if (Button* button = p->getComponent<Button>()) button->setInteractable(trade.costItem && trade.HasEnough());
+  const bool payable = trade.costItem && trade.HasEnough();
+  if (GameObject* p = purchasePanel.get()) {
+    if (Button* button = p->getComponent<Button>()) button->setInteractable(payable);
+    if (Image* face = p->getComponent<Image>()) face->color = payable ? kPayableColor : kUnpayableColor;
+  }
   if (Image* icon = itemToGiveIcon.get()) icon->sprite = trade.costItem ? trade.costItem->itemSprite : AssetRef<Sprite>{};
   if (Text* give = itemToGiveText.get()) give->setText(std::to_string(trade.costAmount));
   if (Image* icon = itemToGetIcon.get())

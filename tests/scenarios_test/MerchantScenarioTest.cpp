@@ -96,15 +96,16 @@ TEST(MerchantScenarioTest, TheSecondTradeRevealsTheFurtherSlots) {
   EXPECT_EQ(first.stored("PlayerWood"), Json(20));
   EXPECT_EQ(first.stored("PlayerGold"), Json(5));
   EXPECT_EQ(first.stored("finishedPurchases"), Json(1));
-  EXPECT_FALSE(first.active(kWindow + "/Slot3"));
-  EXPECT_FALSE(first.active(kWindow + "/Slot4"));
+  EXPECT_FALSE(first.active(kWindow + "/Extra"));
 
   const Outcome second = play(dir, "island-merchant-trade.jsonl", "4");
   EXPECT_EQ(second.stored("PlayerWood"), Json(10));
   EXPECT_EQ(second.stored("PlayerGold"), Json(10));
   EXPECT_EQ(second.stored("finishedPurchases"), Json(2));
-  EXPECT_TRUE(second.active(kWindow + "/Slot3"));
-  EXPECT_TRUE(second.active(kWindow + "/Slot4"));
+  EXPECT_TRUE(second.active(kWindow + "/Extra"));
+  // Filled as the fourth and fifth trades: 20 Gold for 2 Scroll, 3 iron bars for 12 Gold.
+  EXPECT_EQ(second.component(kWindow + "/Extra/Slot3/GetAmount", "Text")["text"], "2");
+  EXPECT_EQ(second.component(kWindow + "/Extra/Slot4/GiveAmount", "Text")["text"], "3");
 }
 
 }  // namespace
