@@ -99,6 +99,20 @@ TEST_F(MissionsTest, StartingWithEveryObjectiveDoneHidesTheDisplay) {
   EXPECT_FALSE(object("UI/TitlePanel").activeSelf());
 }
 
+TEST_F(MissionsTest, AButtonOnAWindowSlidOffScreenIsHighlightedOnlyOnceTheWindowIsBackOnScreen) {
+  load({objective("Trade with the merchant", {{"uniqueId", "M1"}, {"relatedObject", "UI/Shop/TradeButton"}})});
+  RectTransform& shop = *object("UI/Shop").getComponent<RectTransform>();
+  shop.setAnchoredPosition({0, 5000});  // a hidden trade window waits above the screen
+  Missions::checkObjective();
+  EXPECT_EQ(object("UI/Shop/TradeButton").parent(), &object("UI/Shop")) << "not lifted while off screen";
+  EXPECT_FALSE(object("MissionCanvas").activeSelf()) << "nor the screen darkened";
+
+  shop.setAnchoredPosition({0, 0});  // slid in; the window checks again
+  Missions::checkObjective();
+  EXPECT_EQ(object("MissionCanvas/Backdrop/TradeButton").parent(), &object("MissionCanvas/Backdrop"));
+  EXPECT_TRUE(object("MissionCanvas").activeSelf());
+}
+
 TEST_F(MissionsTest, AButtonObjectiveHighlightsItsButtonOnceAndCompletesOnTheClick) {
   load({objective("Trade with the merchant", {{"uniqueId", "M1"}, {"relatedObject", "UI/Shop/TradeButton"}}),
         objective("Research the smelter", {{"uniqueId", "M2"}, {"relatedObject", "Site"}})},
