@@ -20,6 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace dw {
 
@@ -99,16 +100,23 @@ bool MissionObjective::checkButton(Engine& engine, Button& button) {
   // A button on a window that is hidden or slid off screen waits: its window checks again once shown.
   if (!onScreen(object)) return false;
   if (ui->MissionCanvas) ui->MissionCanvas->setActive(true);
+  // Placed now, so the button keeps its place on screen when it moves over; a canvas shown for the
+  // first time would otherwise be laid out only at the next frame.
+  engine.service<UiSystem>().layout();
   Ref<GameObject> parent(object.parent());
+  RectTransform* rect = object.getComponent<RectTransform>();
+  const glm::vec2 home = rect ? rect->anchoredPosition : glm::vec2(0);
   object.setParent(&panel);
   // Installed once per highlighting; the handler removes itself when it fires. It finds its objective
   // again by the button, since the chain's list moves its elements as objectives leave it.
   auto handler = std::make_shared<Subscription>();
-  *handler = button.onClick.addListener([handler, &engine, ref = Ref<Button>(&button), parent] {
+  *handler = button.onClick.addListener([handler, &engine, ref = Ref<Button>(&button), parent, home] {
     handler->reset();
     MissionSystem* chain = Missions::instance();
     MissionObjective* objective = chain && ref ? chain->objectiveAbout(ref->gameObject()) : nullptr;
     if (objective) objective->OnMissionButtonClick(engine, *ref, parent.get());
+    // Back at its place on its window, wherever the window has slid meanwhile.
+    if (RectTransform* r = ref ? ref->getComponent<RectTransform>() : nullptr) r->setAnchoredPosition(home);
   });
   ui->SetArrow2d(object.getComponent<RectTransform>());
   return false;

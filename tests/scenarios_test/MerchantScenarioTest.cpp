@@ -108,5 +108,25 @@ TEST(MerchantScenarioTest, TheSecondTradeRevealsTheFurtherSlots) {
   EXPECT_EQ(second.component(kWindow + "/Extra/Slot4/GiveAmount", "Text")["text"], "3");
 }
 
+TEST(MerchantScenarioTest, TheTradeObjectivePointsAtTheFirstTradeButtonOnceThePlayerStandsAtTheStall) {
+  ScratchDir dir;
+  for (const char* done : {"Mission01Wood", "Mission02Campfire", "Mission03Stone", "Mission04Pickaxe", "Mission05Stone",
+                           "Mission06Workbench", "Mission07Axe", "Mission08Sawmill", "Mission09Planks", "Mission10Fish",
+                           "Mission11Stew", "Mission12Hut", "Mission13Barricade", "Mission14Chest", "Mission15Forest",
+                           "Mission16Merchant", "Mission17Goblins", "Mission18VillageDoor"})
+    set(dir, done, 1);
+  set(dir, "MerchantState", 3);
+  set(dir, "PlayerWood", 10);
+  // A few steps south of the stall: the script walks the castaway onto the trade spot, the window
+  // slides in, the first trade button is lifted above the darkened screen and clicked there.
+  ASSERT_EQ(runDriftwood(dir, {"save", "--save", dir.file("save.db"), "set", "PlayerPosition", "--string",
+                               R"({"x": 31.0, "y": 0.906, "z": 111})"}).exitCode, 0);
+  const Outcome run = play(dir, "island-merchant-trade-objective.jsonl", "9");
+  EXPECT_EQ(run.stored("Mission19Trade"), Json(1));
+  EXPECT_EQ(run.stored("PlayerGold"), Json(5));
+  EXPECT_EQ(run.stored("finishedPurchases"), Json(1));
+  EXPECT_TRUE(run.has(kWindow + "/Slot0/Trade")) << "the button is back on its slot";
+}
+
 }  // namespace
 }  // namespace dw::testing
