@@ -5,7 +5,6 @@
 #include "game/feedback/AudioManager.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
-#include "game/progression/Missions.h"
 #include "game/progression/QuestsController.h"
 #include "platform/core/Color.h"
 #include "platform/core/Engine.h"
@@ -39,8 +38,7 @@ void MerchantWindow::awake() { engine().service<SceneSingletons>().set<TradeWind
 int MerchantWindow::finishedPurchases() const { return engine().store().getInt(kFinishedKey, 0); }
 
 void MerchantWindow::show(bool animate) {
-  // Once in place, a button objective on one of the slots can point at it.
-  if (animate) slideTradeWindow(*this, kShownY, true, [] { Missions::checkObjective(); });
+  if (animate) slideTradeWindow(*this, kShownY, true);
   if (finishedPurchases() >= kTradesToUnlock)
     for (const Ref<GameObject>& slot : unlockPurchases)
       if (GameObject* o = slot.get()) o->setActive(true);

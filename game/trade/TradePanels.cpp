@@ -4,6 +4,7 @@
 
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/InventoryUtil.h"
+#include "game/progression/Missions.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneSingletons.h"
 #include "platform/tween/Tweens.h"
@@ -19,12 +20,12 @@ bool playerStackHolds(const InventoryItem* item, int amount) {
                      [&](const InventoryItemContainer& c) { return c.item.get() == item && c.amount >= amount; });
 }
 
-void slideTradeWindow(Component& window, float y, bool in, std::function<void()> done) {
+void slideTradeWindow(Component& window, float y, bool in) {
   RectTransform* rect = window.getComponent<RectTransform>();
   if (!rect) return;
   tween::kill(&window.gameObject());
   Tween slide = tween::anchoredPositionY(*rect, y, in ? 0.5f : 0.3f).setEase(in ? Ease::OutBack : Ease::InSine);
-  if (done) slide.onComplete(std::move(done));
+  if (in) slide.onComplete([] { Missions::checkObjective(); });
 }
 
 void MerchantPanel::ShowPanel(bool animate) { sceneSingleton<TradeWindow<MerchantPanel>>().show(animate); }

@@ -3,8 +3,6 @@
 // the order board. Each is reached through its static operations, which go to the current engine's
 // window of that kind.
 
-#include <functional>
-
 namespace dw {
 
 class Component;
@@ -16,8 +14,8 @@ bool playerStackHolds(const InventoryItem* item, int amount);
 
 /// Slides a trade window's rectangle (on `window`'s object) to the anchored height `y`: in with an
 /// out-back ease over 0.5 s, out with an in-sine ease over 0.3 s, stopping any slide under way.
-/// `done` runs when it has arrived.
-void slideTradeWindow(Component& window, float y, bool in, std::function<void()> done = {});
+/// Once in place, the mission chain checks again, so a button objective on the window can point at it.
+void slideTradeWindow(Component& window, float y, bool in);
 
 /// The window of one panel kind (`Panel` is its facade below). The window is the engine's scene
 /// singleton of this kind (SceneSingletons); until one is registered, the engine's stand-in shows
