@@ -17,8 +17,10 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace dw {
 
@@ -48,6 +50,19 @@ bool holdsEnough(const AssetRef<InventoryItem>& product, int amount) {
   return std::any_of(player->containers.begin(), player->containers.end(), [&](const InventoryItemContainer& stack) {
     return stack.item.get() == product.get() && stack.amount >= amount;
   });
+}
+
+/// Whether the widget is shown and its pivot lies within its root canvas.
+bool onScreen(GameObject& widget) {
+  if (!widget.activeInHierarchy()) return false;
+  RectTransform* rect = widget.getComponent<RectTransform>();
+  Canvas* canvas = rect ? rect->canvas() : nullptr;
+  Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+  if (!root) return true;
+  const auto corners = root->rect().worldCorners();
+  const glm::vec3 at = rect->position();
+  const glm::vec3 low = glm::min(corners[0], corners[2]), high = glm::max(corners[0], corners[2]);
+  return at.x >= low.x && at.x <= high.x && at.y >= low.y && at.y <= high.y;
 }
 
 }  // namespace
@@ -82,17 +97,26 @@ bool MissionObjective::checkButton(Engine& engine, Button& button) {
   GameObject& panel = ui->BgrPanel->gameObject();
   GameObject& object = button.gameObject();
   if (object.parent() == &panel) return false;  // highlighted already
+  // A button on a window that is hidden or slid off screen waits: its window checks again once shown.
+  if (!onScreen(object)) return false;
   if (ui->MissionCanvas) ui->MissionCanvas->setActive(true);
+  // Placed now, so the button keeps its place on screen when it moves over; a canvas shown for the
+  // first time would otherwise be laid out only at the next frame.
+  engine.service<UiSystem>().layout();
   Ref<GameObject> parent(object.parent());
+  RectTransform* rect = object.getComponent<RectTransform>();
+  const glm::vec2 home = rect ? rect->anchoredPosition : glm::vec2(0);
   object.setParent(&panel);
   // Installed once per highlighting; the handler removes itself when it fires. It finds its objective
   // again by the button, since the chain's list moves its elements as objectives leave it.
   auto handler = std::make_shared<Subscription>();
-  *handler = button.onClick.addListener([handler, &engine, ref = Ref<Button>(&button), parent] {
+  *handler = button.onClick.addListener([handler, &engine, ref = Ref<Button>(&button), parent, home] {
     handler->reset();
     MissionSystem* chain = Missions::instance();
     MissionObjective* objective = chain && ref ? chain->objectiveAbout(ref->gameObject()) : nullptr;
     if (objective) objective->OnMissionButtonClick(engine, *ref, parent.get());
+    // Back at its place on its window, wherever the window has slid meanwhile.
+    if (RectTransform* r = ref ? ref->getComponent<RectTransform>() : nullptr) r->setAnchoredPosition(home);
   });
   ui->SetArrow2d(object.getComponent<RectTransform>());
   return false;

@@ -17,19 +17,14 @@
 #include "platform/log/Log.h"
 #include "platform/store/Store.h"
 #include "platform/system/StoredDeadline.h"
-#include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/WidgetTweens.h"
 #include "sdk/core/KilnCore.h"
 
 namespace dw {
 
 namespace {
-constexpr float kShowSeconds = 0.5f;
-constexpr float kHideSeconds = 0.3f;
 constexpr int kFirstOrders = 4;  // slots of a new game that start on list A
 constexpr int kCompleteSound = 19;
 constexpr int64_t kTicksPerSecond = 10'000'000;
@@ -48,13 +43,7 @@ int countUp(Store& store, const std::string& key) {
 
 // --- orders ---
 
-bool OfferItemData::HasEnough() const {
-  InventorySystem* inventory = InventoryUtil::playerInventory.get();
-  if (!inventory || !offerItem) return false;
-  return std::any_of(inventory->containers.begin(), inventory->containers.end(), [&](const InventoryItemContainer& c) {
-    return c.item == offerItem && c.amount >= offerAmount;
-  });
-}
+bool OfferItemData::HasEnough() const { return playerStackHolds(offerItem.get(), offerAmount); }
 
 // --- the window ---
 
@@ -67,21 +56,12 @@ std::vector<OfferItemData>& OrderBoardWindow::currentList() {
 int OrderBoardWindow::finishedOffers() const { return engine().store().getInt("finishedOffers", 0); }
 
 void OrderBoardWindow::show(bool animate) {
-  if (animate)
-    if (RectTransform* rect = getComponent<RectTransform>()) {
-      tween::kill(&gameObject());
-      tween::anchoredPositionY(*rect, kShownY, kShowSeconds).setEase(Ease::OutBack);
-    }
+  if (animate) slideTradeWindow(*this, kShownY, true);
   int slot = 0;
   for (OrderItem* item : gameObject().getComponentsInChildren<OrderItem>()) item->init(slot++);
 }
 
-void OrderBoardWindow::hide() {
-  if (RectTransform* rect = getComponent<RectTransform>()) {
-    tween::kill(&gameObject());
-    tween::anchoredPositionY(*rect, kHiddenY, kHideSeconds).setEase(Ease::InSine);
-  }
-}
+void OrderBoardWindow::hide() { slideTradeWindow(*this, kHiddenY, false); }
 
 DW_REGISTER_COMPONENT(OrderBoardWindow);
 

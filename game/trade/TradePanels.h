@@ -5,6 +5,18 @@
 
 namespace dw {
 
+class Component;
+struct InventoryItem;
+
+/// Whether some single stack of the player's inventory holds at least `amount` of `item` (a trade's
+/// or an order's price: stacks are not added up).
+bool playerStackHolds(const InventoryItem* item, int amount);
+
+/// Slides a trade window's rectangle (on `window`'s object) to the anchored height `y`: in with an
+/// out-back ease over 0.5 s, out with an in-sine ease over 0.3 s, stopping any slide under way.
+/// Once in place, the mission chain checks again, so a button objective on the window can point at it.
+void slideTradeWindow(Component& window, float y, bool in);
+
 /// The window of one panel kind (`Panel` is its facade below). The window is the engine's scene
 /// singleton of this kind (SceneSingletons); until one is registered, the engine's stand-in shows
 /// nothing.

@@ -99,6 +99,31 @@ TEST_F(MissionsTest, StartingWithEveryObjectiveDoneHidesTheDisplay) {
   EXPECT_FALSE(object("UI/TitlePanel").activeSelf());
 }
 
+TEST_F(MissionsTest, AButtonOnAWindowSlidOffScreenIsHighlightedOnlyOnceTheWindowIsBackOnScreen) {
+  load({objective("Trade with the merchant", {{"uniqueId", "M1"}, {"relatedObject", "UI/Shop/TradeButton"}})});
+  RectTransform& shop = *object("UI/Shop").getComponent<RectTransform>();
+  shop.setAnchoredPosition({0, 5000});  // a hidden trade window waits above the screen
+  Missions::checkObjective();
+  EXPECT_EQ(object("UI/Shop/TradeButton").parent(), &object("UI/Shop")) << "not lifted while off screen";
+  EXPECT_FALSE(object("MissionCanvas").activeSelf()) << "nor the screen darkened";
+
+  shop.setAnchoredPosition({0, 0});  // slid in; the window checks again
+  world.stepFrames(1);
+  const glm::vec3 onWindow = object("UI/Shop/TradeButton").getComponent<RectTransform>()->position();
+  Missions::checkObjective();
+  GameObject& lifted = object("MissionCanvas/Backdrop/TradeButton");
+  EXPECT_EQ(lifted.parent(), &object("MissionCanvas/Backdrop"));
+  EXPECT_TRUE(object("MissionCanvas").activeSelf());
+  world.stepFrames(1);  // the darkened screen, shown for the first time, has been laid out
+  EXPECT_EQ(lifted.getComponent<RectTransform>()->position(), onWindow) << "where it was on screen";
+
+  shop.setAnchoredPosition({0, 40});  // the window moves while the button is lifted
+  ASSERT_TRUE(lifted.getComponent<Button>()->click());
+  world.stepFrames(1);
+  EXPECT_EQ(object("UI/Shop/TradeButton").getComponent<RectTransform>()->position(), onWindow + glm::vec3(0, 40, 0))
+      << "back at its place on the window";
+}
+
 TEST_F(MissionsTest, AButtonObjectiveHighlightsItsButtonOnceAndCompletesOnTheClick) {
   load({objective("Trade with the merchant", {{"uniqueId", "M1"}, {"relatedObject", "UI/Shop/TradeButton"}}),
         objective("Research the smelter", {{"uniqueId", "M2"}, {"relatedObject", "Site"}})},
