@@ -22,12 +22,15 @@ struct RunOptions {
   std::string logFile;
   std::string vendorsFile;
   std::string journalFile;
+  /// Play with the autopilot (app/autopilot): the run ends when the chain is done or it is stuck.
+  bool autopilot = false;
 };
 
 /// `scenes/boot.json` if the game ships one, else `scenes/sandbox.json`.
 std::string defaultScenePath();
 
-/// Runs and returns the exit code: 0 done, 2 bad arguments, scene or input, 1 internal error.
+/// Runs and returns the exit code: 0 done, 2 bad arguments, scene or input, 1 internal error, 3 the
+/// autopilot got stuck.
 int runHeadless(const RunOptions& options);
 
 }  // namespace dw

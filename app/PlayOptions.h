@@ -18,6 +18,8 @@ struct PlayOptions {
   std::string inputFile;
   /// Window size in pixels, "1280x720"; empty for the default.
   std::string size;
+  /// The autopilot plays (app/autopilot); any press or stick movement by the person takes over.
+  bool autopilot = false;
 };
 
 }  // namespace dw

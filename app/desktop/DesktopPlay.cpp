@@ -11,6 +11,7 @@
 #include "app/InputPlayer.h"
 #include "app/InputScript.h"
 #include "app/PlayOptions.h"
+#include "app/autopilot/Autopilot.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -71,6 +72,7 @@ int play(const PlayOptions& o) {
 
   InputPlayer& input = engine.service<InputPlayer>();
   input.play(std::move(script));
+  if (o.autopilot) engine.service<Autopilot>().start(std::cout, false);
   const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
   if (!SceneLoader::loadFile(engine, scene)) return 2;
   logInfo("Playing " + scene);
