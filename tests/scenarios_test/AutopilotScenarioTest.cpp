@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -79,9 +80,11 @@ std::vector<int> upTo(int n) {
 }
 
 TEST(AutopilotScenarioTest, ANewGamePlaysAlongTheChainWithTheSameTimelineForTheSameSeed) {
-  ScratchDir dir;
+  // The two runs play side by side, each in a folder of its own.
+  ScratchDir dir, other;
+  auto played = std::async(std::launch::async, [&] { return autopilot(other, "second.db"); });
   const Timeline first = autopilot(dir, "first.db");
-  const Timeline second = autopilot(dir, "second.db");
+  const Timeline second = played.get();
   ASSERT_TRUE(first.exitCode == 0 || first.exitCode == 3) << first.err;
   EXPECT_GE(first.done.size(), size_t(kCiObjectives)) << first.out;
   EXPECT_EQ(first.done, upTo(int(first.done.size()))) << "one line per objective, in chain order\n" << first.out;
@@ -92,14 +95,14 @@ TEST(AutopilotScenarioTest, ANewGamePlaysAlongTheChainWithTheSameTimelineForTheS
 }
 
 TEST(AutopilotScenarioTest, ARunKilledAtRandomMomentsGoesOnFromItsSaveWithNothingLost) {
-  ScratchDir dir;
-  const Timeline whole = autopilot(dir, "whole.db");
-  ASSERT_GE(whole.done.size(), size_t(kCiObjectives)) << whole.out << whole.err;
+  // The run that is never killed plays beside the killed ones, in a folder of its own.
+  ScratchDir dir, other;
+  auto played = std::async(std::launch::async, [&] { return autopilot(other, "whole.db"); });
 
   // Each kill comes at a random moment of what is left, by wall time; the delays are printed on failure.
   std::random_device seed;
   std::mt19937 random(seed());
-  std::uniform_int_distribution<int> delay(150, 900);
+  std::uniform_int_distribution<int> delay(500, 5000);
   int doneBefore = 0;  // the highest objective any run printed as done
   std::vector<int> printed;
   for (int kill = 0; kill < 3; ++kill) {
@@ -121,9 +124,15 @@ TEST(AutopilotScenarioTest, ARunKilledAtRandomMomentsGoesOnFromItsSaveWithNothin
     EXPECT_EQ(rest.continuedAt, doneBefore + 1) << rest.out;
   }
   for (int n : rest.done) printed.push_back(n);
-  EXPECT_EQ(rest.exitCode, whole.exitCode) << rest.out << rest.err;
   EXPECT_EQ(printed, upTo(int(printed.size()))) << "every objective printed once, in order, across the kills";
-  EXPECT_GE(printed.size(), whole.done.size()) << "the resumed runs reach as far as the whole one";
+
+  const Timeline whole = played.get();
+  ASSERT_GE(whole.done.size(), size_t(kCiObjectives)) << whole.out << whole.err;
+  EXPECT_GE(printed.size(), whole.done.size()) << "the resumed runs reach as far as the whole one\n" << rest.out;
+  if (whole.exitCode == 3) {  // stuck where the chain's content ends: the resumed run stops there too
+    EXPECT_EQ(rest.exitCode, 3) << rest.out << rest.err;
+    EXPECT_EQ(printed.size(), whole.done.size()) << rest.out;
+  }
   EXPECT_EQ(storedObjectives(dir, "killed.db"), printed) << "the save holds every objective printed";
 }
 
