@@ -150,6 +150,31 @@ public:
   }
 };
 
+/// Quests ready to claim: open the board, claim each, close it again.
+class QuestPlanner : public Planner {
+public:
+  bool plan(PlanContext& c, Step& step) override {
+    bool claim = false;
+    Button* button = nullptr;
+    std::string doing;
+    if (c.scout.questBoardOpen()) {
+      button = c.scout.questBoardButton(claim);
+      doing = claim ? "claiming a quest" : "closing the quest board";
+    } else if ((button = c.scout.questButtonWithClaims())) {
+      doing = "opening the quest board to claim";
+    } else {
+      return false;
+    }
+    if (button && c.gatherer.mayPress(c.now)) {
+      c.gatherer.pressed(c.now);
+      press(step, *button, doing);
+    } else {
+      wait(step, doing);
+    }
+    return true;
+  }
+};
+
 /// The work menu entry attached to the objective: pay its price, then press it.
 class MenuEntryPlanner : public Planner {
 public:
@@ -250,6 +275,7 @@ std::vector<std::unique_ptr<Planner>> makePlanners() {
   std::vector<std::unique_ptr<Planner>> planners;
   planners.push_back(std::make_unique<ConsentPlanner>());
   planners.push_back(std::make_unique<HighlightPlanner>());
+  planners.push_back(std::make_unique<QuestPlanner>());
   planners.push_back(std::make_unique<MenuEntryPlanner>());
   planners.push_back(std::make_unique<ProductPlanner>());
   planners.push_back(std::make_unique<BuildPlanner>());

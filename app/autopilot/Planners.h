@@ -1,7 +1,7 @@
 #pragma once
-// The autopilot's planners: each knows one kind of thing a player does for an objective (answer a
-// popup, press the highlighted button, use the work menu entry, gather, build, fight, go and look)
-// and says what to do next, or passes to the next planner.
+// The autopilot's planners: each knows one kind of thing a player does (answer a popup, press the
+// highlighted button, claim quests, use the work menu entry, gather, build, fight, go and look) and
+// says what to do next, or passes to the next planner.
 
 #include <map>
 #include <memory>

@@ -14,6 +14,9 @@
 #include "game/progression/MissionSystem.h"
 #include "game/progression/MissionSystemUI.h"
 #include "game/progression/Missions.h"
+#include "game/progression/QuestItem.h"
+#include "game/progression/QuestsCanvas.h"
+#include "game/progression/QuestsController.h"
 #include "game/world/FishingSpot.h"
 #include "game/world/InteractableBase.h"
 #include "game/world/Player.h"
@@ -179,6 +182,28 @@ ObjectMenuItemUI* Scout::craftEntry(const Crafter& crafter, bool bulk) const {
     if (entry->crafter.get() == &crafter && entry->isBulk == bulk && entry->gameObject().activeInHierarchy())
       return entry;
   return nullptr;
+}
+
+bool Scout::questBoardOpen() const { return engine_.findObjectOfType<QuestsCanvas>() != nullptr; }
+
+Button* Scout::questBoardButton(bool& claim) const {
+  QuestsCanvas* board = engine_.findObjectOfType<QuestsCanvas>();
+  if (!board || board->closing()) return nullptr;
+  claim = true;
+  for (QuestItem* row : board->gameObject().getComponentsInChildren<QuestItem>())
+    if (Button* button = row->claimButton ? row->claimButton->getComponent<Button>() : nullptr; usable(button))
+      return button;
+  claim = false;
+  GameObject* close = board->gameObject().findChild("Body/CloseButton");
+  Button* button = close ? close->getComponent<Button>() : nullptr;
+  return usable(button) ? button : nullptr;
+}
+
+Button* Scout::questButtonWithClaims() const {
+  const QuestsController* quests = QuestsController::Instance();
+  if (!quests || quests->prevCount <= 0 || !quests->questButton) return nullptr;
+  Button* button = quests->questButton->getComponent<Button>();
+  return usable(button) ? button : nullptr;
 }
 
 GameObject* Scout::nearestEnemyLike(GameObject* like) const {

@@ -71,6 +71,14 @@ public:
   /// A work menu entry crafting on `crafter`, shown now (the single one unless `bulk`), or null.
   ObjectMenuItemUI* craftEntry(const Crafter& crafter, bool bulk) const;
 
+  /// On an open quest board: a claim button that can be pressed, else the board's close button;
+  /// null while no board is open or it is closing. `claim` says which it is.
+  Button* questBoardButton(bool& claim) const;
+  /// Whether a quest board is open (or closing).
+  bool questBoardOpen() const;
+  /// The quest button, when its badge counts claimable quests and it can be pressed; else null.
+  Button* questButtonWithClaims() const;
+
   /// The nearest living enemy of the kind `like` is, or null.
   GameObject* nearestEnemyLike(GameObject* like) const;
 
