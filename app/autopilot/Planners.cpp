@@ -34,9 +34,15 @@ void wait(Step& step, std::string doing) {
   step.doing = std::move(doing);
 }
 
-void press(Step& step, Button& button, std::string doing) {
+/// Presses `button` when presses are due again, else waits; a missing button is waited for.
+void pressWhenDue(Gatherer& pacing, double now, Step& step, Button* button, std::string doing) {
+  if (!button || !pacing.mayPress(now)) {
+    wait(step, std::move(doing));
+    return;
+  }
+  pacing.pressed(now);
   step.kind = Step::Kind::Press;
-  step.button = &button;
+  step.button = button;
   step.doing = std::move(doing);
 }
 
@@ -106,10 +112,8 @@ bool Gatherer::fromStation(const Need& need, double now, Step& step, int depth) 
   }
   ObjectMenuItemUI* entry = units > 1 ? scout_.craftEntry(*crafter, true) : nullptr;
   if (!entry) entry = scout_.craftEntry(*crafter, false);
-  Button* button = entry ? scout_.pressable(*entry) : nullptr;
-  if (button && mayPress(now)) {
-    pressed(now);
-    press(step, *button, "crafting " + need.item + " at " + where);
+  if (Button* button = entry ? scout_.pressable(*entry) : nullptr) {
+    pressWhenDue(*this, now, step, button, "crafting " + need.item + " at " + where);
     return true;
   }
   walk(step, building->gameObject(), at, 1.0f, "going to " + where + " to make " + need.item);
@@ -124,12 +128,7 @@ public:
   bool plan(PlanContext& c, Step& step) override {
     Button* yes = c.scout.consentYes();
     if (!yes) return false;
-    if (c.gatherer.mayPress(c.now)) {
-      c.gatherer.pressed(c.now);
-      press(step, *yes, "answering the consent popup");
-    } else {
-      wait(step, "answering the consent popup");
-    }
+    pressWhenDue(c.gatherer, c.now, step, yes, "answering the consent popup");
     return true;
   }
 };
@@ -140,12 +139,7 @@ public:
   bool plan(PlanContext& c, Step& step) override {
     Button* button = c.scout.highlightedButton();
     if (!button) return false;
-    if (c.gatherer.mayPress(c.now)) {
-      c.gatherer.pressed(c.now);
-      press(step, *button, "pressing the highlighted " + button->gameObject().path());
-    } else {
-      wait(step, "pressing the highlighted " + button->gameObject().path());
-    }
+    pressWhenDue(c.gatherer, c.now, step, button, "pressing the highlighted " + button->gameObject().path());
     return true;
   }
 };
@@ -165,12 +159,7 @@ public:
     } else {
       return false;
     }
-    if (button && c.gatherer.mayPress(c.now)) {
-      c.gatherer.pressed(c.now);
-      press(step, *button, doing);
-    } else {
-      wait(step, doing);
-    }
+    pressWhenDue(c.gatherer, c.now, step, button, doing);
     return true;
   }
 };
@@ -186,13 +175,7 @@ public:
       return true;
     }
     if (!entry) return false;
-    const std::string name = entry->gameObject().path();
-    if (Button* button = c.scout.pressable(*entry); button && c.gatherer.mayPress(c.now)) {
-      c.gatherer.pressed(c.now);
-      press(step, *button, "pressing " + name);
-    } else {
-      wait(step, "waiting for " + name + " to be pressable");
-    }
+    pressWhenDue(c.gatherer, c.now, step, c.scout.pressable(*entry), "pressing " + entry->gameObject().path());
     return true;
   }
 };
