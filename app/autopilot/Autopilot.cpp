@@ -131,9 +131,15 @@ void Autopilot::play(double now) {
       hold(glm::vec2(0.0f));
       step.button->click();
       break;
-    case Step::Kind::Walk:
-      hold(steering_.toward(scout_.playerPosition(), step.to, step.radius, step.goal, now));
+    case Step::Kind::Walk: {
+      const glm::vec3 at = scout_.playerPosition();
+      hold(steering_.toward(at, step.to, step.radius, step.goal, now));
+      char where[96];
+      std::snprintf(where, sizeof where, " (%.1f m away, at %.1f, %.1f)",
+                    glm::distance(glm::vec2(at.x, at.z), glm::vec2(step.to.x, step.to.z)), at.x, at.z);
+      doing_ += where;
       break;
+    }
   }
 }
 

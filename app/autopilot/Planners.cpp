@@ -20,6 +20,8 @@ constexpr double kAvoidSeconds = 60;
 /// How near a source counts as working it.
 constexpr float kAtSource = 2.5f;
 constexpr int kDeepestRecipe = 3;
+/// Well inside an advert chest's volume.
+constexpr float kInAdvertVolume = 0.9f;
 
 void walk(Step& step, const GameObject& to, const glm::vec3& at, float radius, std::string doing) {
   step.kind = Step::Kind::Walk;
@@ -66,7 +68,19 @@ std::vector<const GameObject*> Gatherer::avoided(double now) const {
 }
 
 bool Gatherer::gather(const Need& need, double now, Step& step, int depth) {
-  return fromSource(need, now, step) || (depth < kDeepestRecipe && fromStation(need, now, step, depth));
+  return fromSource(need, now, step) || (depth < kDeepestRecipe && fromStation(need, now, step, depth)) ||
+         fromAdvertChest(need, now, step);
+}
+
+bool Gatherer::fromAdvertChest(const Need& need, double now, Step& step) {
+  GameObject* chest = scout_.advertChestOf(need.item);
+  if (!chest) return false;
+  const std::string doing = "watching an advert at " + chest->path() + " for " + needText(need);
+  walk(step, *chest, chest->transform().position(), kInAdvertVolume, doing);
+  // In the chest's volume its offer slides in; once the advert was watched the chest goes away a while.
+  if (glm::distance(scout_.playerPosition(), chest->transform().position()) < kInAdvertVolume)
+    pressWhenDue(*this, now, step, scout_.advertOffer(), doing);
+  return true;
 }
 
 bool Gatherer::fromSource(const Need& need, double now, Step& step) {

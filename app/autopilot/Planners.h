@@ -30,8 +30,9 @@ struct Step {
   std::string doing;
 };
 
-/// Gathers items for a price: from the nearest source, or from the station that makes them, paying
-/// that station's recipe the same way. Remembers sources that yielded nothing, for a while.
+/// Gathers items for a price: from the nearest source, from the station that makes them (paying
+/// that station's recipe the same way), or from an advert chest that offers them. Remembers sources
+/// that yielded nothing, for a while.
 class Gatherer {
 public:
   explicit Gatherer(Scout& scout) : scout_(scout) {}
@@ -46,6 +47,7 @@ public:
 private:
   bool fromSource(const Need& need, double now, Step& step);
   bool fromStation(const Need& need, double now, Step& step, int depth);
+  bool fromAdvertChest(const Need& need, double now, Step& step);
   std::vector<const GameObject*> avoided(double now) const;
 
   Scout& scout_;

@@ -11,6 +11,9 @@
 #include "game/production/BuildingInteractionArea.h"
 #include "game/production/Crafter.h"
 #include "game/production/ObjectMenuItemUI.h"
+#include "game/trade/ChestAD.h"
+#include "game/trade/MyAdManager.h"
+#include "game/trade/RewardVideoButton.h"
 #include "game/progression/MissionSystem.h"
 #include "game/progression/MissionSystemUI.h"
 #include "game/progression/Missions.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "sdk/consent/PrePermissionPopup.h"
+#include "sdk/core/KilnCore.h"
 
 namespace dw {
 
@@ -167,6 +171,27 @@ GameObject* Scout::nearestSource(const std::string& item, const std::vector<cons
         sources.push_back(&source->gameObject());
   }
   return nearest(sources, playerPosition(), [](GameObject* o) { return o->transform().position(); });
+}
+
+GameObject* Scout::advertChestOf(const std::string& item) const {
+  std::vector<ChestAD*> chests;
+  for (ChestAD* chest : engine_.findObjectsOfType<ChestAD>()) {
+    const auto& rewards = chest->rewardResources;
+    if (!rewards.empty() && rewards.front().inventoryItem && rewards.front().inventoryItem->name == item)
+      chests.push_back(chest);
+  }
+  ChestAD* best = nearest(chests, playerPosition(), [](ChestAD* c) { return c->transform().position(); });
+  return best ? &best->gameObject() : nullptr;
+}
+
+Button* Scout::advertOffer() const {
+  // The offer panel belongs to the advert manager; the order board's advert buttons are not offers.
+  // Its watch button is greyed out until a video is ready; a press before that shows no video to earn.
+  const MyAdManager* adverts = engine_.findObjectOfType<MyAdManager>();
+  if (!adverts || !kiln::KilnCore::AdManager().IsRewardedAvailable()) return nullptr;
+  for (RewardVideoButton* offer : adverts->gameObject().getComponentsInChildren<RewardVideoButton>())
+    if (Button* button = offer->gameObject().getComponent<Button>(); usable(button)) return button;
+  return nullptr;
 }
 
 Crafter* Scout::crafterOf(const std::string& item) const {

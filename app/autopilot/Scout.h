@@ -66,6 +66,10 @@ public:
   /// The nearest place that yields `item` now: a tree, rock or pile holding it, a fishing spot with
   /// its school, or null. `avoid` lists places that yielded nothing lately.
   GameObject* nearestSource(const std::string& item, const std::vector<const GameObject*>& avoid) const;
+  /// The nearest advert chest offering `item` that is there now, or null.
+  GameObject* advertChestOf(const std::string& item) const;
+  /// The watch button of the advert offer, when it can be pressed and a video is ready; else null.
+  Button* advertOffer() const;
   /// The crafting station that makes `item` and is unlocked, or null.
   Crafter* crafterOf(const std::string& item) const;
   /// A work menu entry crafting on `crafter`, shown now (the single one unless `bulk`), or null.

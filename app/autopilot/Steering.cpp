@@ -78,10 +78,12 @@ glm::vec2 Steering::toward(const glm::vec3& from, const glm::vec3& to, float rad
         return glm::vec2(0.0f);
       }
       ++stalls_;
-      // Every second stall tries the other side, further round each time.
+      // Every second stall tries the other side, further round each time, up to walking back; a
+      // pocket that holds on through all of them is left by ever longer detours.
       if (stalls_ % 2 == 0) side_ = -side_;
-      detourAngle_ = float(side_) * std::min(150.0f, 60.0f + 30.0f * float(stalls_ / 2));
-      detourUntil_ = now + kDetourSeconds;
+      const int round = (stalls_ - 1) / 2;
+      detourAngle_ = float(side_) * std::min(180.0f, 60.0f + 30.0f * float(round % 5));
+      detourUntil_ = now + kDetourSeconds * (1 + round / 5);
     } else if (!stalled) {
       stalls_ = 0;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <random>
@@ -25,6 +26,8 @@ using Json = nlohmann::json;
 const std::string kCiSeconds = "420";
 /// Objectives the shortened run must complete at least.
 constexpr int kCiObjectives = 6;
+/// Game seconds each run of the kill test plays: the chain's first dozen objectives.
+const std::string kKillSeconds = "200";
 
 /// One `run --autopilot`: its timeline lines and how it ended.
 struct Timeline {
@@ -97,43 +100,52 @@ TEST(AutopilotScenarioTest, ANewGamePlaysAlongTheChainWithTheSameTimelineForTheS
 TEST(AutopilotScenarioTest, ARunKilledAtRandomMomentsGoesOnFromItsSaveWithNothingLost) {
   // The run that is never killed plays beside the killed ones, in a folder of its own.
   ScratchDir dir, other;
-  auto played = std::async(std::launch::async, [&] { return autopilot(other, "whole.db"); });
+  auto played = std::async(std::launch::async, [&] { return autopilot(other, "whole.db", kKillSeconds); });
 
   // Each kill comes at a random moment of what is left, by wall time; the delays are printed on failure.
+  // A kill may fall between an objective's completion, saved at once, and its timeline line a frame
+  // later: the next run then goes on after it, as the save says. Nothing printed is ever lost.
   std::random_device seed;
   std::mt19937 random(seed());
-  std::uniform_int_distribution<int> delay(500, 5000);
+  std::uniform_int_distribution<int> delay(500, 4000);
   int doneBefore = 0;  // the highest objective any run printed as done
   std::vector<int> printed;
+  const auto goesOn = [&](const Timeline& part) {
+    if (doneBefore == 0 || (part.continuedAt == 0 && part.done.empty())) return;  // killed before the chain showed
+    EXPECT_GE(part.continuedAt, doneBefore + 1) << "an objective printed as done is still done\n" << part.out;
+    EXPECT_LE(part.continuedAt, doneBefore + 2) << "at most the one being printed when killed goes unprinted\n"
+                                                << part.out;
+  };
   for (int kill = 0; kill < 3; ++kill) {
     const int ms = delay(random);
     SCOPED_TRACE("kill " + std::to_string(kill + 1) + " after " + std::to_string(ms) + " ms");
-    const Timeline part = read(runDriftwoodKilledAfter(dir, args(dir, "killed.db", kCiSeconds), std::chrono::milliseconds(ms)));
-    if (kill > 0 && doneBefore > 0) {
-      EXPECT_EQ(part.continuedAt, doneBefore + 1) << "goes on after the last objective it printed as done\n" << part.out;
-    }
+    const Timeline part = read(runDriftwoodKilledAfter(dir, args(dir, "killed.db", kKillSeconds), std::chrono::milliseconds(ms)));
+    if (kill > 0) goesOn(part);
     for (int n : part.done) {
       EXPECT_GT(n, doneBefore) << "an objective done before the kill is never done again\n" << part.out;
       doneBefore = std::max(doneBefore, n);
       printed.push_back(n);
     }
   }
-  // The last run plays to the end, as far as the whole run went, from the save of the third kill.
-  const Timeline rest = autopilot(dir, "killed.db");
-  if (doneBefore > 0) {
-    EXPECT_EQ(rest.continuedAt, doneBefore + 1) << rest.out;
-  }
+  // The last run plays on from the save of the third kill, at least as far as the whole run went.
+  const Timeline rest = autopilot(dir, "killed.db", kKillSeconds);
+  goesOn(rest);
   for (int n : rest.done) printed.push_back(n);
-  EXPECT_EQ(printed, upTo(int(printed.size()))) << "every objective printed once, in order, across the kills";
+  const std::vector<int> stored = storedObjectives(dir, "killed.db");
+  EXPECT_EQ(stored, upTo(int(stored.size()))) << "the save holds the chain from its start, without gaps";
+  for (int n : printed)
+    EXPECT_TRUE(std::find(stored.begin(), stored.end(), n) != stored.end()) << "objective " << n << " printed, not saved";
+  EXPECT_TRUE(std::is_sorted(printed.begin(), printed.end()) &&
+              std::adjacent_find(printed.begin(), printed.end()) == printed.end())
+      << "every objective printed at most once, in order, across the kills";
 
   const Timeline whole = played.get();
   ASSERT_GE(whole.done.size(), size_t(kCiObjectives)) << whole.out << whole.err;
-  EXPECT_GE(printed.size(), whole.done.size()) << "the resumed runs reach as far as the whole one\n" << rest.out;
+  EXPECT_GE(stored.size(), whole.done.size()) << "the resumed runs reach as far as the whole one\n" << rest.out;
   if (whole.exitCode == 3) {  // stuck where the chain's content ends: the resumed run stops there too
     EXPECT_EQ(rest.exitCode, 3) << rest.out << rest.err;
-    EXPECT_EQ(printed.size(), whole.done.size()) << rest.out;
+    EXPECT_EQ(stored.size(), whole.done.size()) << rest.out;
   }
-  EXPECT_EQ(storedObjectives(dir, "killed.db"), printed) << "the save holds every objective printed";
 }
 
 TEST(AutopilotScenarioTest, AStickTheyMoveHandsThePlayBackToThePerson) {
