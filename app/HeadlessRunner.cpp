@@ -8,6 +8,7 @@
 
 #include "app/Commands.h"
 #include "app/InputPlayer.h"
+#include "app/autopilot/Autopilot.h"
 #include "app/RunClock.h"
 #include "app/StoreText.h"
 #include "platform/assets/Resources.h"
@@ -25,6 +26,7 @@ namespace dw {
 namespace {
 
 constexpr int kInternalError = 1;
+constexpr int kAutopilotStuck = 3;
 
 int badInput(const std::string& message) {
   std::cerr << "driftwood run: " << message << "\n";
@@ -117,6 +119,7 @@ int runHeadless(const RunOptions& o) {
   if (!o.vendorsFile.empty()) engine.service<VendorServices>();
   InputPlayer& input = engine.service<InputPlayer>();
   input.play(std::move(script));
+  if (o.autopilot) engine.service<Autopilot>().start(std::cout, true);
 
   // LoadErrors are logged (and so printed on stderr) by the loader with file, object and field.
   const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
@@ -149,7 +152,7 @@ int runHeadless(const RunOptions& o) {
              store->unsavedReason());
     return kInternalError;
   }
-  return 0;
+  return o.autopilot && engine.service<Autopilot>().state() == Autopilot::State::Stuck ? kAutopilotStuck : 0;
 }
 
 }  // namespace dw

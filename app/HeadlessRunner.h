@@ -24,6 +24,8 @@ struct RunOptions {
   std::string logFile;
   std::string vendorsFile;
   std::string journalFile;
+  /// Play with the autopilot (app/autopilot): the run ends when the chain is done or it is stuck.
+  bool autopilot = false;
 };
 
 /// `scenes/boot.json` if the game ships one, else `scenes/sandbox.json`.
@@ -32,7 +34,8 @@ std::string defaultScenePath();
 /// Writes `json` pretty-printed, as the dumps are; false if the file cannot be written.
 bool writeJson(const std::string& path, const Json& json);
 
-/// Runs and returns the exit code: 0 done, 2 bad arguments, scene or input, 1 internal error.
+/// Runs and returns the exit code: 0 done, 2 bad arguments, scene or input, 1 internal error, 3 the
+/// autopilot got stuck.
 int runHeadless(const RunOptions& options);
 
 }  // namespace dw

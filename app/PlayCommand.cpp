@@ -44,6 +44,7 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
   auto* frames = cmd->add_option("--frames", options->frames, "Frames to play at a fixed 1/55 s before exiting")
                      ->check(CLI::PositiveNumber);
   cmd->add_option("--input", options->inputFile, "Timed input script (JSON lines), as for `run`");
+  cmd->add_flag("--autopilot", options->autopilot, "The autopilot plays the mission chain; any key, click or stick takes over");
   cmd->add_option("--size", options->size, "Window size in pixels, WIDTHxHEIGHT (default: 1280x720)");
   cmd->add_option("--record", options->recordFile, "Write the session's input here as an input script for `run --input`")
       ->check([](const std::string& path) { return path.empty() ? std::string("needs a file name") : std::string(); });

@@ -24,6 +24,8 @@ struct PlayOptions {
   std::string dumpSceneFile;
   /// Raw window events pushed at given frames (app/desktop/SdlEventScript.h), for tests.
   std::string sdlEventsFile;
+  /// The autopilot plays (app/autopilot); any press or stick movement by the person takes over.
+  bool autopilot = false;
 };
 
 }  // namespace dw

@@ -5,6 +5,11 @@
 
 namespace dw {
 
+namespace {
+/// An autopilot run's bound when none is given: 60 game-minutes.
+constexpr double kAutopilotSeconds = 3600;
+}  // namespace
+
 void addRunCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<RunOptions>();
   CLI::App* run = app.add_subcommand("run", "Play a scene headless with a fixed frame time");
@@ -22,12 +27,19 @@ void addRunCommand(CLI::App& app, int& exitCode) {
       ->capture_default_str();
   run->add_option("--clock", options->clock, "Pin the wall clock at a UTC time, e.g. 2026-12-23T10:00:00Z");
   run->add_option("--input", options->inputFile, "Timed input script (JSON lines)");
+  run->add_flag("--autopilot", options->autopilot,
+                "Play the mission chain through the stick and buttons until it is done or stuck (then exit 3); "
+                "runs 3600 s unless --seconds or --frames says otherwise. An --input script plays the person: "
+                "its first stick movement takes over");
   run->add_option("--dump-store", options->dumpStoreFile, "Write every store value here at the end (JSON)");
   run->add_option("--dump-scene", options->dumpSceneFile, "Write every object here at the end (JSON)");
   run->add_option("--log", options->logFile, "Write every log line here");
   run->add_option("--vendors", options->vendorsFile, "Vendor sandbox configuration (JSON)");
   run->add_option("--journal", options->journalFile, "Where the vendor sandboxes journal their calls (JSON lines)");
-  run->callback([options, &exitCode] { exitCode = runHeadless(*options); });
+  run->callback([options, seconds, &exitCode] {
+    if (options->autopilot && seconds->count() == 0) options->seconds = kAutopilotSeconds;
+    exitCode = runHeadless(*options);
+  });
 }
 
 }  // namespace dw

@@ -14,6 +14,7 @@
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/PlayOptions.h"
+#include "app/autopilot/Autopilot.h"
 #include "app/desktop/SdlEventScript.h"
 #include "platform/assets/SceneDump.h"
 #include "platform/assets/SceneLoader.h"
@@ -137,6 +138,7 @@ int play(const PlayOptions& o) {
 
   InputPlayer& input = engine.service<InputPlayer>();
   input.play(std::move(script));
+  if (o.autopilot) engine.service<Autopilot>().start(std::cout, false);
   const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
   const bool recorded = !o.recordFile.empty();
   if (recorded && !startRecording(engine, o, scene, std::move(recording))) return 2;

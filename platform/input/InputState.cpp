@@ -7,14 +7,21 @@ namespace dw {
 
 InputState::InputState(Engine& engine) : engine_(engine) {}
 
-void InputState::pointerDown(const glm::vec2& screen) { queue_.push_back({PointerEvent::Down, screen}); }
+void InputState::pointerDown(const glm::vec2& screen) {
+  ++presses_;
+  queue_.push_back({PointerEvent::Down, screen});
+}
 void InputState::pointerMove(const glm::vec2& screen) { queue_.push_back({PointerEvent::Move, screen}); }
 void InputState::pointerUp(const glm::vec2& screen) { queue_.push_back({PointerEvent::Up, screen}); }
 void InputState::scroll(const glm::vec2& screen, float notches) {
+  ++presses_;
   queue_.push_back({PointerEvent::Scroll, screen, notches});
 }
 
-void InputState::setKey(Key key, bool held) { keys_.set(size_t(key), held); }
+void InputState::setKey(Key key, bool held) {
+  if (held && !keyHeld(key)) ++presses_;
+  keys_.set(size_t(key), held);
+}
 
 glm::vec2 InputState::keyboardDirection() const {
   glm::vec2 d(0.0f);

@@ -65,6 +65,10 @@ public:
   void releaseDirection() { scripted_.reset(); }
   std::optional<glm::vec2> heldDirection() const { return scripted_; }
 
+  /// Presses from the person's devices so far: pointer presses, wheel turns and keys going down.
+  /// Something playing on the person's behalf watches it to give way the moment they act.
+  long presses() const { return presses_; }
+
 private:
   void applyPointer(const Queued& e);
   void steerJoysticks();
@@ -78,6 +82,7 @@ private:
   std::bitset<16> keys_;
   std::optional<glm::vec2> scripted_;
   bool steering_ = false;
+  long presses_ = 0;
 };
 
 }  // namespace dw

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -50,7 +53,10 @@ std::filesystem::path scenarioFile(const std::string& name) {
   return std::filesystem::path(DRIFTWOOD_SCENARIOS) / name;
 }
 
-ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input) {
+namespace {
+
+ProcessResult run(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input,
+                  std::optional<std::chrono::milliseconds> killAfter) {
   const char* bin = DRIFTWOOD_BIN;  // the executable this build made
   const std::string in = dir.write(".stdin", input), out = dir.file(".stdout"), err = dir.file(".stderr");
 
@@ -81,13 +87,36 @@ ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + bin);
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (killAfter) {
+    const auto deadline = std::chrono::steady_clock::now() + *killAfter;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ::kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  } else {
+    waitpid(pid, &status, 0);
+  }
 
   ProcessResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = readFile(out);
   result.err = readFile(err);
   return result;
+}
+
+}  // namespace
+
+ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input) {
+  return run(dir, args, input, std::nullopt);
+}
+
+ProcessResult runDriftwoodKilledAfter(const ScratchDir& dir, const std::vector<std::string>& args,
+                                      std::chrono::milliseconds killAfter) {
+  return run(dir, args, "", killAfter);
 }
 
 }  // namespace dw::testing

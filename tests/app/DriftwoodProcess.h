@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built driftwood executable in a scratch folder and collects what it did.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ private:
 /// Runs driftwood with `args` (no shell), in `dir`, feeding `input` on stdin; XDG_DATA_HOME points
 /// into `dir` so that nothing touches the real save file.
 ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input = "");
+/// The same, but a run still going after `killAfter` of wall time is killed with SIGKILL (exit code
+/// 128 + 9); what it printed until then is kept.
+ProcessResult runDriftwoodKilledAfter(const ScratchDir& dir, const std::vector<std::string>& args,
+                                      std::chrono::milliseconds killAfter);
 
 std::string readFile(const std::string& path);
 /// The shipped asset folder ($DRIFTWOOD_ASSETS).

@@ -1,0 +1,245 @@
+#include "app/autopilot/Scout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "game/combat/Enemy.h"
+#include "game/combat/HealthSystem.h"
+#include "game/inventory/InventorySystem.h"
+#include "game/production/Building.h"
+#include "game/production/BuildingInteractionArea.h"
+#include "game/production/Crafter.h"
+#include "game/production/ObjectMenuItemUI.h"
+#include "game/trade/ChestAD.h"
+#include "game/trade/MyAdManager.h"
+#include "game/trade/RewardVideoButton.h"
+#include "game/progression/MissionSystem.h"
+#include "game/progression/MissionSystemUI.h"
+#include "game/progression/Missions.h"
+#include "game/progression/QuestItem.h"
+#include "game/progression/QuestsCanvas.h"
+#include "game/progression/QuestsController.h"
+#include "game/world/FishingSpot.h"
+#include "game/world/InteractableBase.h"
+#include "game/world/Player.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "sdk/consent/PrePermissionPopup.h"
+#include "sdk/core/KilnCore.h"
+
+namespace dw {
+
+namespace {
+
+int stackOf(const InventorySystem& inventory, const std::string& item) {
+  int n = 0;
+  for (const InventoryItemContainer& stack : inventory.containers)
+    if (stack.item && stack.item->name == item) n += stack.amount;
+  return n;
+}
+
+bool usable(const Button* button) { return button && button->isActiveAndEnabled() && button->isInteractable(); }
+
+/// Nearest of `candidates` to `from`; on equal distance the first.
+template <class T, class Pos>
+T* nearest(const std::vector<T*>& candidates, const glm::vec3& from, Pos position) {
+  T* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (T* c : candidates) {
+    const float d = glm::distance(from, position(c));
+    if (d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+Player* Scout::player() const { return engine_.findObjectOfType<Player>(); }
+
+glm::vec3 Scout::playerPosition() const {
+  const Player* p = player();
+  return p ? p->transform().position() : glm::vec3(0.0f);
+}
+
+int Scout::holds(const std::string& item) const {
+  const Player* p = player();
+  const InventorySystem* inventory = p ? p->gameObject().getComponent<InventorySystem>() : nullptr;
+  return inventory ? stackOf(*inventory, item) : 0;
+}
+
+long Scout::inventoryFingerprint() const {
+  const Player* p = player();
+  const InventorySystem* inventory = p ? p->gameObject().getComponent<InventorySystem>() : nullptr;
+  long print = 0;
+  if (inventory)
+    for (const InventoryItemContainer& stack : inventory->containers) print = print * 31 + stack.amount;
+  return print;
+}
+
+MissionObjective* Scout::objective() const {
+  MissionSystem* chain = Missions::instance();
+  return chain ? chain->currentObjective() : nullptr;
+}
+
+bool Scout::chainDone() const {
+  MissionSystem* chain = Missions::instance();
+  return chain && !chain->currentObjective();
+}
+
+int Scout::objectiveNumber() const {
+  MissionSystem* chain = Missions::instance();
+  return chain ? chain->missionCounter() + 1 : 0;
+}
+
+Button* Scout::consentYes() const {
+  for (kiln::PrePermissionPopup* popup : engine_.findObjectsOfType<kiln::PrePermissionPopup>())
+    if (Button* yes = popup->_yesButton.get(); usable(yes)) return yes;
+  return nullptr;
+}
+
+Button* Scout::highlightedButton() const {
+  const MissionSystemUI* ui = Missions::instanceUI();
+  const GameObject* canvas = ui ? ui->MissionCanvas.get() : nullptr;
+  if (!canvas || !canvas->activeInHierarchy()) return nullptr;
+  for (Button* button : canvas->getComponentsInChildren<Button>())
+    if (usable(button)) return button;
+  return nullptr;
+}
+
+ObjectMenuItemUI* Scout::attachedEntry() const {
+  MissionObjective* current = objective();
+  ObjectMenuItemUI* entry = current ? current->attachedMenuItem.get() : nullptr;
+  return entry && entry->gameObject().activeInHierarchy() ? entry : nullptr;
+}
+
+std::vector<Need> Scout::entryNeeds(const ObjectMenuItemUI& entry) const {
+  std::vector<Need> needs;
+  const GameObject* rows = entry.resourceContents.get();
+  if (!rows) return needs;
+  for (const auto& row : rows->children()) {
+    const auto* line = row->getComponent<ObjectMenuResourceItemUI>();
+    if (!line || !line->inventoryItem || !row->activeSelf()) continue;
+    const int amount = line->amountText ? std::atoi(line->amountText->text.c_str()) : 1;
+    needs.push_back({line->inventoryItem->name, std::max(1, amount)});
+  }
+  return needs;
+}
+
+Button* Scout::pressable(const ObjectMenuItemUI& entry) const {
+  Button* button = entry.selfButton.get();
+  return usable(button) ? button : nullptr;
+}
+
+Building* Scout::buildingOf(GameObject* target) {
+  for (GameObject* o = target; o; o = o->parent())
+    if (Building* b = o->getComponent<Building>()) return b;
+  return nullptr;
+}
+
+std::vector<Need> Scout::buildingNeeds(const Building& building) {
+  std::vector<Need> needs;
+  const InventorySystem* inventory = building.inventorySystem.get();
+  if (!inventory) return needs;
+  for (const InventoryItemContainer& stack : inventory->containers)
+    if (stack.item && stack.fullAmount > stack.amount) needs.push_back({stack.item->name, stack.fullAmount - stack.amount});
+  return needs;
+}
+
+glm::vec3 Scout::deliveryPoint(const Building& building) {
+  for (BuildingInteractionArea* area : building.gameObject().getComponentsInChildren<BuildingInteractionArea>())
+    return area->transform().position();
+  return building.transform().position();
+}
+
+GameObject* Scout::nearestSource(const std::string& item, const std::vector<const GameObject*>& avoid) const {
+  const auto avoided = [&](const GameObject& o) { return std::find(avoid.begin(), avoid.end(), &o) != avoid.end(); };
+  std::vector<GameObject*> sources;
+  if (item == "Fish") {
+    for (FishingSpot* spot : engine_.findObjectsOfType<FishingSpot>())
+      if (GameObject* school = spot->school(); school && school->activeSelf() && !avoided(spot->gameObject()))
+        sources.push_back(&spot->gameObject());
+  } else {
+    for (InteractableBase* source : engine_.findObjectsOfType<InteractableBase>())
+      if (const InventorySystem* stock = source->inventory();
+          stock && stackOf(*stock, item) > 0 && source->piecesRemaining > 0 && !avoided(source->gameObject()))
+        sources.push_back(&source->gameObject());
+  }
+  return nearest(sources, playerPosition(), [](GameObject* o) { return o->transform().position(); });
+}
+
+GameObject* Scout::advertChestOf(const std::string& item) const {
+  std::vector<ChestAD*> chests;
+  for (ChestAD* chest : engine_.findObjectsOfType<ChestAD>()) {
+    const auto& rewards = chest->rewardResources;
+    if (!rewards.empty() && rewards.front().inventoryItem && rewards.front().inventoryItem->name == item)
+      chests.push_back(chest);
+  }
+  ChestAD* best = nearest(chests, playerPosition(), [](ChestAD* c) { return c->transform().position(); });
+  return best ? &best->gameObject() : nullptr;
+}
+
+Button* Scout::advertOffer() const {
+  // The offer panel belongs to the advert manager; the order board's advert buttons are not offers.
+  // Its watch button is greyed out until a video is ready; a press before that shows no video to earn.
+  const MyAdManager* adverts = engine_.findObjectOfType<MyAdManager>();
+  if (!adverts || !kiln::KilnCore::AdManager().IsRewardedAvailable()) return nullptr;
+  for (RewardVideoButton* offer : adverts->gameObject().getComponentsInChildren<RewardVideoButton>())
+    if (Button* button = offer->gameObject().getComponent<Button>(); usable(button)) return button;
+  return nullptr;
+}
+
+Crafter* Scout::crafterOf(const std::string& item) const {
+  for (Crafter* crafter : engine_.findObjectsOfType<Crafter>(true))
+    if (crafter->product && crafter->product->name == item && buildingOf(&crafter->gameObject()) &&
+        buildingOf(&crafter->gameObject())->gameObject().activeInHierarchy())
+      return crafter;
+  return nullptr;
+}
+
+ObjectMenuItemUI* Scout::craftEntry(const Crafter& crafter, bool bulk) const {
+  for (ObjectMenuCraftItemUI* entry : engine_.findObjectsOfType<ObjectMenuCraftItemUI>())
+    if (entry->crafter.get() == &crafter && entry->isBulk == bulk && entry->gameObject().activeInHierarchy())
+      return entry;
+  return nullptr;
+}
+
+bool Scout::questBoardOpen() const { return engine_.findObjectOfType<QuestsCanvas>() != nullptr; }
+
+Button* Scout::questBoardButton(bool& claim) const {
+  QuestsCanvas* board = engine_.findObjectOfType<QuestsCanvas>();
+  if (!board || board->closing()) return nullptr;
+  claim = true;
+  for (QuestItem* row : board->gameObject().getComponentsInChildren<QuestItem>())
+    if (Button* button = row->claimButton ? row->claimButton->getComponent<Button>() : nullptr; usable(button))
+      return button;
+  claim = false;
+  GameObject* close = board->gameObject().findChild("Body/CloseButton");
+  Button* button = close ? close->getComponent<Button>() : nullptr;
+  return usable(button) ? button : nullptr;
+}
+
+Button* Scout::questButtonWithClaims() const {
+  const QuestsController* quests = QuestsController::Instance();
+  if (!quests || quests->prevCount <= 0 || !quests->questButton) return nullptr;
+  Button* button = quests->questButton->getComponent<Button>();
+  return usable(button) ? button : nullptr;
+}
+
+GameObject* Scout::nearestEnemyLike(GameObject* like) const {
+  const Enemy* model = like ? like->getComponent<Enemy>() : nullptr;
+  std::vector<Enemy*> living;
+  for (Enemy* enemy : engine_.findObjectsOfType<Enemy>()) {
+    const HealthSystem* health = enemy->gameObject().getComponent<HealthSystem>();
+    if ((!model || enemy->enemyType == model->enemyType) && !(health && health->isDead)) living.push_back(enemy);
+  }
+  Enemy* best = nearest(living, playerPosition(), [](Enemy* e) { return e->transform().position(); });
+  return best ? &best->gameObject() : nullptr;
+}
+
+}  // namespace dw
