@@ -31,8 +31,6 @@ constexpr float kGroundProbeDistance = 10.0f;
 /// Closer than this to its post, an enemy stands idle.
 constexpr float kAtPost = 0.05f;
 
-float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
-
 }  // namespace
 
 void Enemy::reflect(TypeBuilder& t) {

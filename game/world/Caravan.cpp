@@ -13,12 +13,6 @@
 
 namespace dw {
 
-namespace {
-
-float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
-
-}  // namespace
-
 bool Caravan::hasArrived() const { return arrived_; }
 
 bool Caravan::escortDue() const {

@@ -110,5 +110,9 @@ glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0}
 /// Normalised linear interpolation between two orientations, the short way round: a cheap slerp for
 /// per-frame easing.
 glm::quat nlerp(const glm::quat& from, glm::quat to, float t);
+/// The distance over the ground (x and z), heights left out.
+inline float flatDistance(const glm::vec3& a, const glm::vec3& b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
 
 }  // namespace dw
