@@ -464,11 +464,11 @@ namespace {
 using namespace testing_render;
 
 /// One tall post on open ground under a low sun from -x, seen from above, with the shadow map of
-/// `shadowMapSize` texels (0: blobs).
+/// `shadowMapSize` texels (0: blobs), on ground that receives shadows unless told otherwise.
 struct PostScene {
   HeadlessWorld world;
   std::unique_ptr<DesktopPlayer> player;
-  explicit PostScene(int shadowMapSize) {
+  explicit PostScene(int shadowMapSize, bool groundReceives = true) {
     player = openOffscreen(world.engine());
     if (!player) return;
     const std::string scene = R"({"render": {"ambientIntensity": 1.2, "shadowMapSize": )" + std::to_string(shadowMapSize) +
@@ -478,7 +478,8 @@ struct PostScene {
     {"name": "Sun", "rotation": {"x": 40, "y": 90, "z": 0},
      "components": [{"component": "Light", "type": "Directional", "shadows": "Soft"}]},
     {"name": "Ground", "components": [{"component": "MeshRenderer", "shape": "Plane", "size": {"x": 40, "y": 1, "z": 40},
-                                        "color": "#60b040"}]},
+                                        "color": "#60b040", "receiveShadows": )" +
+                              std::string(groundReceives ? "true" : "false") + R"(}]},
     {"name": "Post", "position": {"x": -3, "y": 2, "z": 0},
      "components": [{"component": "MeshRenderer", "shape": "Box", "size": {"x": 0.6, "y": 4, "z": 0.6}, "color": "#8b5a2b"}]}]})";
     if (!world.loadScene(scene, "post.json")) player.reset();
@@ -506,8 +507,8 @@ ShadowedGround shadowedGround(const Png& png) {
   return dark;
 }
 
-int shadowedGroundPixels(int shadowMapSize) {
-  PostScene post(shadowMapSize);
+int shadowedGroundPixels(int shadowMapSize, bool groundReceives = true) {
+  PostScene post(shadowMapSize, groundReceives);
   if (!post.player) return -1;
   return shadowedGround(Png(renderToPng(*post.player, "driftwood-post-" + std::to_string(shadowMapSize) + ".png", 3))).pixels;
 }
@@ -520,6 +521,13 @@ TEST(DesktopPlayerShadows, TheSunCastsAPostsShadowAlongTheGroundUnlessTheSceneTu
   // blob at its foot (mostly behind the post from here) darkens anything.
   EXPECT_GT(mapped, 2000) << "no shadow on the ground";
   EXPECT_LT(blobs, mapped / 10);
+}
+
+TEST(DesktopPlayerShadows, GroundThatDoesNotReceiveShadowsShowsNoneUnderTheMap) {
+  const int received = shadowedGroundPixels(1024), refused = shadowedGroundPixels(1024, false);
+  ASSERT_GE(refused, 0);
+  EXPECT_GT(received, 2000);
+  EXPECT_LT(refused, received / 10);
 }
 
 TEST(DesktopPlayerShadows, AStillSceneKeepsItsShadowMapAndAMovedCasterTakesItsShadowAlong) {
