@@ -8,19 +8,31 @@
 
 #include <GL/gl.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "bench/BenchScenes.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/input/InputState.h"
 #include "platform/render/DesktopPlayer.h"
 #include "platform/store/Store.h"
 
 namespace dw {
 namespace {
 
-void windowFrames(benchmark::State& state, const std::function<bool(Engine&)>& build) {
+/// Frames of the scene `build` makes; `beforeFrame` (when given) is told each frame's number first.
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void windowFrames(benchmark::State& state, const std::function<bool(Engine&)>& build,
+                  const std::function<void(Engine&, int)>& beforeFrame = {}) {
   auto store = makeMemoryStore();
   Engine engine;
   engine.setStore(store.get());
@@ -30,22 +42,39 @@ void windowFrames(benchmark::State& state, const std::function<bool(Engine&)>& b
   if (!build(engine)) return state.SkipWithError("the scene did not load");
   for (int i = 0; i < 20; ++i) player->step(1.0 / 55.0);  // warm up: first uploads, starts
   glFinish();
+  int frame = 0;
+  const double startCpu = processCpuSeconds();
   for (auto _ : state) {
+    if (beforeFrame) beforeFrame(engine, frame++);
     player->step(1.0 / 55.0);
     glFinish();
   }
+  // The CPU time of every thread, the rasteriser's included, per frame: what a frame costs in work,
+  // which other load on a shared machine disturbs far less than the wall clock.
+  state.counters["work_ms"] = (processCpuSeconds() - startCpu) * 1000.0 / double(std::max<int64_t>(state.iterations(), 1));
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["meshes"] = player->drawStats().meshInstances;
   state.counters["draws"] = player->drawStats().drawCalls;
+  state.counters["casters"] = player->drawStats().shadowCasters;
 }
 
-void BM_WindowIsland(benchmark::State& state) {
-  windowFrames(state, [](Engine& engine) {
-    const auto scene = Resources::assetsRoot() / "scenes" / "island.json";
-    return SceneLoader::loadFile(engine, scene.string()) != nullptr;
+bool loadIsland(Engine& engine) {
+  const auto scene = Resources::assetsRoot() / "scenes" / "island.json";
+  return SceneLoader::loadFile(engine, scene.string()) != nullptr;
+}
+
+/// The island with the character standing on the start beach: only the sea and the idle pose move.
+void BM_WindowIsland(benchmark::State& state) { windowFrames(state, loadIsland); }
+BENCHMARK(BM_WindowIsland)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+
+/// The island while the character walks to and fro along the beach, the camera following: the
+/// shadow map is redrawn every frame.
+void BM_WindowIslandWalking(benchmark::State& state) {
+  windowFrames(state, loadIsland, [](Engine& engine, int frame) {
+    engine.service<InputState>().holdDirection({frame / 80 % 2 ? -1.0f : 1.0f, 0.0f});
   });
 }
-BENCHMARK(BM_WindowIsland)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+BENCHMARK(BM_WindowIslandWalking)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 void BM_WindowStress2000(benchmark::State& state) { windowFrames(state, buildStressScene); }
 BENCHMARK(BM_WindowStress2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);

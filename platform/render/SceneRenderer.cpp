@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -131,7 +132,8 @@ SHADE in vec4 vColor;
 #ifdef SHADOWS
 SHADE in vec3 vSun;
 in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
+uniform sampler2D uShadowMap;
+uniform float uShadowTexels;
 #endif
 #if defined(FOG) && !defined(FACETED)
 in vec3 vFromCamera;
@@ -142,7 +144,11 @@ out vec4 fragColor;
 void main() {
   vec4 color = vColor;
 #ifdef SHADOWS
-  color.rgb += vSun * texture(uShadowMap, vShadow);
+  // The texel is fetched straight, without filtering, wrapping or a comparing sampler, which cost a
+  // software rasteriser most of what drawing a shadowed pixel costs. The map's edge texels are kept
+  // clear, so a point outside the map reads as lit.
+  float nearest = texelFetch(uShadowMap, ivec2(clamp(vShadow.xy * uShadowTexels, vec2(0.0), vec2(uShadowTexels - 1.0))), 0).r;
+  color.rgb += vSun * step(min(vShadow.z, 1.0), nearest);
 #endif
 #if defined(FOG) && !defined(FACETED)
   float f = uFog.x * clamp((length(vFromCamera) - uFog.y) * uFog.z, 0.0, 1.0);
@@ -305,7 +311,8 @@ glm::mat4 sunProjection(const glm::vec3& focus, const glm::vec3& direction, floa
   const glm::vec3 up = glm::cross(direction, side);
   glm::vec2 across(glm::dot(focus, side), glm::dot(focus, up));
   across = glm::floor(across / texel) * texel;
-  const float along = glm::dot(focus, direction);
+  // Depth in steps too, so a camera settling by a hair keeps the same box (and the map drawn for it).
+  const float along = std::floor(glm::dot(focus, direction) / 0.5f) * 0.5f;
   const float depth = distance + 30.0f;
   glm::mat4 m(1.0f);
   // Rows: x across, y up the map, z along the rays (nearer the sun is nearer 0 in the map).
@@ -444,10 +451,10 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   for (auto& b : opaque_) b.placed.clear();
   for (auto& b : transparent_) b.placed.clear();
   blobs_.clear();
-  auto batchFor = [](std::vector<Batch>& batches, GpuMesh* mesh) -> Batch& {
+  auto batchFor = [](std::vector<Batch>& batches, GpuMesh* mesh, bool receives) -> Batch& {
     for (auto& b : batches)
-      if (b.mesh == mesh) return b;
-    batches.push_back({mesh, {}, 0, 0});
+      if (b.mesh == mesh && b.receivesShadows == receives) return b;
+    batches.push_back({mesh, receives, {}, 0, 0});
     return batches.back();
   };
 
@@ -471,7 +478,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       inst.model = model;
       // Outlines on the ground need no round silhouettes: casters are drawn at the coarsest detail.
       GpuMesh* coarse = hasDetailLevels(r.shape) ? meshes_.meshFor(r, kDetailLevels - 1) : mesh;
-      batchFor(casters_, coarse).placed.push_back({0, inst});
+      batchFor(casters_, coarse, false).placed.push_back({0, inst});
     }
     if (outside(planes, centre, radius)) {
       ++stats_.culled;
@@ -488,7 +495,9 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     inst.normal1 = normal[1];
     inst.normal2 = normal[2];
     if (r.shape == MeshShape::Plane) inst.waveHeight = std::max(r.waveHeight, 0.0f);
-    Batch& batch = batchFor(r.color.a < 0.999f ? transparent_ : opaque_, mesh);
+    // Only what lies inside the map reads it: everything outside is in the sun anyway.
+    const bool receives = shadowSize && r.receiveShadows && !outside(sunPlanes, centre, radius);
+    Batch& batch = batchFor(r.color.a < 0.999f ? transparent_ : opaque_, mesh, receives);
     // Where the batch's surely-nearest part ends, so ground and sea, large around their centre, go last.
     batch.reach = batch.placed.empty() ? depth + radius : std::min(batch.reach, depth + radius);
     batch.placed.push_back(placed);
@@ -554,11 +563,11 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   // ground's tinted from below.
   const glm::vec3 ambient = rgb(settings.ambientColor) * settings.ambientIntensity * 0.5f;
   const glm::vec3 skyTint = glm::mix(glm::vec3(1.0f), zenith / std::max(glm::dot(zenith, glm::vec3(1.0f / 3.0f)), 0.01f), 0.25f);
-  const int variantBase = (settings.fog ? kFog : 0) | (shadowSize ? kShadows : 0);
   ++frame_;
-  // The program for a mesh, with this frame's uniforms set the first time it is used.
-  auto meshProgramFor = [&](const GpuMesh& mesh) -> ShaderProgram& {
-    const int variant = variantBase | (mesh.faceted() ? kFaceted : 0);
+  // The program for a batch, with this frame's uniforms set the first time it is used.
+  auto meshProgramFor = [&](const Batch& batch) -> ShaderProgram& {
+    const int variant = (settings.fog ? kFog : 0) | (batch.receivesShadows ? kShadows : 0) |
+                        (batch.mesh->faceted() ? kFaceted : 0);
     auto& program = meshPrograms_[size_t(variant)];
     if (!program) {
       program = std::make_unique<ShaderProgram>(meshSource(kMeshVertex, variant).c_str(),
@@ -580,9 +589,10 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       program->set("uFogColor", rgb(settings.fogColor));
       program->set("uFog", glm::vec3(1.0f, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f)));
     }
-    if (shadowSize) {
+    if (variant & kShadows) {
       program->set("uShadowMatrix", shadowMatrix);
       program->set("uShadowMap", 0);
+      program->set("uShadowTexels", float(shadowSize));
     }
     return *program;
   };
@@ -602,7 +612,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       if (b.placed.empty()) continue;
       if (b.mesh->doubleSided()) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
-      ShaderProgram& meshProgram = meshProgramFor(*b.mesh);
+      ShaderProgram& meshProgram = meshProgramFor(b);
       meshProgram.set("uTwoSided", b.mesh->doubleSided() ? 1 : 0);
       b.mesh->drawInstances(meshInstances_, b.first, b.placed.size());
       ++stats_.drawCalls;
@@ -632,6 +642,30 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
 }
 
 glm::mat4 SceneRenderer::drawShadowMap(int size, const glm::mat4& sunViewProj) {
+  // Clip space to the map's texture space.
+  const glm::mat4 toTexture(glm::vec4(0.5f, 0, 0, 0), glm::vec4(0, 0.5f, 0, 0), glm::vec4(0, 0, 0.5f, 0),
+                            glm::vec4(0.5f, 0.5f, 0.5f, 1));
+  casterInstances_.clear();
+  casterCounts_.clear();
+  for (Batch& b : casters_) {
+    b.first = casterInstances_.size();
+    casterCounts_.push_back(b.placed.size());
+    for (const Placed& p : b.placed) casterInstances_.push_back(p.instance);
+  }
+  // The map drawn last frame still holds while the sun's box and every caster in it are where they
+  // were: a still scene (or one whose movers are all out of the sun's box) pays nothing for it.
+  const bool unchanged = size == shadowSize_ && sunViewProj == drawnSunViewProj_ && casterCounts_ == drawnCounts_ &&
+                         casterInstances_.size() == drawnCasters_.size() &&
+                         std::memcmp(casterInstances_.data(), drawnCasters_.data(),
+                                     casterInstances_.size() * sizeof(MeshInstance)) == 0;
+  if (unchanged) {
+    ++stats_.shadowMapsKept;
+    return toTexture * sunViewProj;
+  }
+  drawnSunViewProj_ = sunViewProj;
+  drawnCounts_ = casterCounts_;
+  drawnCasters_ = casterInstances_;
+
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
   if (size != shadowSize_) {
@@ -640,15 +674,10 @@ glm::mat4 SceneRenderer::drawShadowMap(int size, const glm::mat4& sunViewProj) {
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-    // The nearest texel: the edge filter's four lookups cost a software rasteriser a quarter of a frame.
+    // Read by texel fetches, which need a complete texture: one level, no filtering.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float lit[] = {1, 1, 1, 1};  // outside the map nothing is shadowed
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &shadowFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
@@ -660,12 +689,9 @@ glm::mat4 SceneRenderer::drawShadowMap(int size, const glm::mat4& sunViewProj) {
   glViewport(0, 0, size, size);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-
-  casterInstances_.clear();
-  for (Batch& b : casters_) {
-    b.first = casterInstances_.size();
-    for (const Placed& p : b.placed) casterInstances_.push_back(p.instance);
-  }
+  // Casters stay off the edge texels, which a point outside the map reads: outside, all is in the sun.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, size - 2, size - 2);
   if (!casterInstances_.empty()) {
     upload(shadowInstances_, shadowInstanceCapacity_, casterInstances_);
     shadowProgram_.use();
@@ -684,10 +710,8 @@ glm::mat4 SceneRenderer::drawShadowMap(int size, const glm::mat4& sunViewProj) {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
+  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-  // Clip space to the map's texture space.
-  const glm::mat4 toTexture(glm::vec4(0.5f, 0, 0, 0), glm::vec4(0, 0.5f, 0, 0), glm::vec4(0, 0, 0.5f, 0),
-                            glm::vec4(0.5f, 0.5f, 0.5f, 1));
   return toTexture * sunViewProj;
 }
 

@@ -27,6 +27,8 @@ struct SceneDrawStats {
   int particles = 0;
   /// Instances drawn into the shadow map.
   int shadowCasters = 0;
+  /// 1 when the shadow map of the frame before was kept, since nothing in it had moved.
+  int shadowMapsKept = 0;
 };
 
 /// The world pass. Needs a current GL 3.3 core context for its whole life.
@@ -57,6 +59,8 @@ private:
   };
   struct Batch {
     GpuMesh* mesh;
+    /// Drawn with the program that reads the shadow map.
+    bool receivesShadows;
     std::vector<Placed> placed;
     /// The smallest depth + radius among the instances: the batch is drawn by it, nearest first.
     float reach;
@@ -91,6 +95,11 @@ private:
   /// This frame's shadow casters, by mesh, and where their instances start in shadowInstances_.
   std::vector<Batch> casters_;
   std::vector<MeshInstance> casterInstances_;
+  std::vector<size_t> casterCounts_;
+  /// What the shadow map holds: the sun's box, the casters per batch and their instances.
+  glm::mat4 drawnSunViewProj_{0.0f};
+  std::vector<size_t> drawnCounts_;
+  std::vector<MeshInstance> drawnCasters_;
   GLuint shadowInstances_ = 0;
   size_t shadowInstanceCapacity_ = 0;
   GLuint quadBuffer_ = 0, blobVao_ = 0, blobInstances_ = 0, particleVao_ = 0, particleInstances_ = 0, spriteVao_ = 0;

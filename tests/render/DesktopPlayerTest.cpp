@@ -463,33 +463,54 @@ namespace {
 
 using namespace testing_render;
 
-/// Ground pixels darker than the lit ground in a scene of one tall post under a low sun, seen from
-/// above, with the shadow map of `shadowMapSize` texels (0: blobs).
-int shadowedGroundPixels(int shadowMapSize) {
+/// One tall post on open ground under a low sun from -x, seen from above, with the shadow map of
+/// `shadowMapSize` texels (0: blobs), on ground that receives shadows unless told otherwise.
+struct PostScene {
   HeadlessWorld world;
-  auto player = openOffscreen(world.engine());
-  if (!player) return -1;
-  const std::string scene = R"({"render": {"ambientIntensity": 1.2, "shadowMapSize": )" + std::to_string(shadowMapSize) +
-                            R"(}, "objects": [
+  std::unique_ptr<DesktopPlayer> player;
+  explicit PostScene(int shadowMapSize, bool groundReceives = true) {
+    player = openOffscreen(world.engine());
+    if (!player) return;
+    const std::string scene = R"({"render": {"ambientIntensity": 1.2, "shadowMapSize": )" + std::to_string(shadowMapSize) +
+                              R"(}, "objects": [
     {"name": "Main Camera", "tag": "MainCamera", "position": {"x": 0, "y": 14, "z": -6}, "rotation": {"x": 65, "y": 0, "z": 0},
      "components": [{"component": "Camera"}]},
     {"name": "Sun", "rotation": {"x": 40, "y": 90, "z": 0},
      "components": [{"component": "Light", "type": "Directional", "shadows": "Soft"}]},
     {"name": "Ground", "components": [{"component": "MeshRenderer", "shape": "Plane", "size": {"x": 40, "y": 1, "z": 40},
-                                        "color": "#60b040"}]},
+                                        "color": "#60b040", "receiveShadows": )" +
+                              std::string(groundReceives ? "true" : "false") + R"(}]},
     {"name": "Post", "position": {"x": -3, "y": 2, "z": 0},
      "components": [{"component": "MeshRenderer", "shape": "Box", "size": {"x": 0.6, "y": 4, "z": 0.6}, "color": "#8b5a2b"}]}]})";
-  if (!world.loadScene(scene, "post.json")) return -1;
-  const Png png(renderToPng(*player, "driftwood-post-" + std::to_string(shadowMapSize) + ".png", 3));
+    if (!world.loadScene(scene, "post.json")) player.reset();
+  }
+};
+
+/// The ground pixels of `png` darker than the lit ground (the brown post is not counted), and their
+/// mean column.
+struct ShadowedGround {
+  int pixels = 0;
+  float meanX = 0;
+};
+ShadowedGround shadowedGround(const Png& png) {
   const glm::ivec3 lit = png.at(png.width - 20, png.height / 2);  // open ground far from the post
-  int dark = 0;
+  ShadowedGround dark;
   for (int y = 0; y < png.height; ++y)
     for (int x = 0; x < png.width; ++x) {
       const glm::ivec3 c = png.at(x, y);
-      const bool ground = c.g > c.r + 20 && c.g > c.b + 20;  // the brown post is not counted
-      dark += ground && c.g < lit.g - 25;
+      if (c.g > c.r + 20 && c.g > c.b + 20 && c.g < lit.g - 25) {
+        ++dark.pixels;
+        dark.meanX += float(x);
+      }
     }
+  if (dark.pixels) dark.meanX /= float(dark.pixels);
   return dark;
+}
+
+int shadowedGroundPixels(int shadowMapSize, bool groundReceives = true) {
+  PostScene post(shadowMapSize, groundReceives);
+  if (!post.player) return -1;
+  return shadowedGround(Png(renderToPng(*post.player, "driftwood-post-" + std::to_string(shadowMapSize) + ".png", 3))).pixels;
 }
 
 TEST(DesktopPlayerShadows, TheSunCastsAPostsShadowAlongTheGroundUnlessTheSceneTurnsTheMapOff) {
@@ -500,6 +521,31 @@ TEST(DesktopPlayerShadows, TheSunCastsAPostsShadowAlongTheGroundUnlessTheSceneTu
   // blob at its foot (mostly behind the post from here) darkens anything.
   EXPECT_GT(mapped, 2000) << "no shadow on the ground";
   EXPECT_LT(blobs, mapped / 10);
+}
+
+TEST(DesktopPlayerShadows, GroundThatDoesNotReceiveShadowsShowsNoneUnderTheMap) {
+  const int received = shadowedGroundPixels(1024), refused = shadowedGroundPixels(1024, false);
+  ASSERT_GE(refused, 0);
+  EXPECT_GT(received, 2000);
+  EXPECT_LT(refused, received / 10);
+}
+
+TEST(DesktopPlayerShadows, AStillSceneKeepsItsShadowMapAndAMovedCasterTakesItsShadowAlong) {
+  PostScene post(1024);
+  ASSERT_TRUE(post.player);
+  const ShadowedGround before = shadowedGround(Png(renderToPng(*post.player, "driftwood-post-still.png", 3)));
+  // Nothing moved since the first frame: its map is still the right one.
+  EXPECT_EQ(post.player->drawStats().shadowMapsKept, 1);
+  EXPECT_EQ(post.player->drawStats().shadowCasters, 0);
+
+  post.world.engine().find("Post")->transform().setPosition({3, 2, 0});
+  const ShadowedGround after = shadowedGround(Png(renderToPng(*post.player, "driftwood-post-moved.png", 1)));
+  EXPECT_EQ(post.player->drawStats().shadowMapsKept, 0);
+  EXPECT_EQ(post.player->drawStats().shadowCasters, 1);
+  // The same shadow, six units (well over a hundred pixels) to the right, and none left where it was.
+  EXPECT_GT(before.pixels, 2000);
+  EXPECT_NEAR(after.pixels, before.pixels, before.pixels / 5);
+  EXPECT_GT(after.meanX, before.meanX + 120) << "the shadow stayed where the post was";
 }
 
 }  // namespace
