@@ -126,6 +126,7 @@ class TimedStore : public Store {
     auto result = call();
     const double us = microsecondsSince(start);
     microseconds_ += us;
+    ++calls_;
     ownMicroseconds_ += std::max(0.0, us - double(waited_.nanoseconds() - waitedBefore) / 1000.0);
     return result;
   }
@@ -134,6 +135,7 @@ public:
   explicit TimedStore(std::unique_ptr<Store> inner) : inner_(std::move(inner)) {}
   double takeMicroseconds() { return std::exchange(microseconds_, 0.0); }
   double takeOwnMicroseconds() { return std::exchange(ownMicroseconds_, 0.0); }
+  int takeCalls() { return std::exchange(calls_, 0); }
   bool countsOwnTime() const { return waited_.available(); }
 
   bool hasKey(const std::string& key) const override { return timed([&] { return inner_->hasKey(key); }); }
@@ -156,6 +158,7 @@ private:
   RunQueueWait waited_;
   mutable double microseconds_ = 0;
   mutable double ownMicroseconds_ = 0;
+  mutable int calls_ = 0;
 };
 
 double percentile(std::vector<double> samples, double q) {
@@ -170,6 +173,7 @@ double percentile(std::vector<double> samples, double q) {
 void BM_IslandChopOnDisk(benchmark::State& state) {
   Log::setStderr(false);
   std::vector<double> frameUs, storeUs, storeOwnUs;
+  std::vector<int> storeCalls;
   bool ownTime = false;
   for (auto _ : state) {
     state.PauseTiming();
@@ -184,6 +188,7 @@ void BM_IslandChopOnDisk(benchmark::State& state) {
       if (!island.load()) return state.SkipWithError("the island did not load");
       store->takeMicroseconds();
       store->takeOwnMicroseconds();
+      store->takeCalls();
       ownTime = store->countsOwnTime();
       state.ResumeTiming();
       // As island-one-chop.jsonl: run for 0.8 s from half a second in, then stand and chop.
@@ -197,6 +202,7 @@ void BM_IslandChopOnDisk(benchmark::State& state) {
         frameUs.push_back(microsecondsSince(start));
         storeUs.push_back(store->takeMicroseconds());
         storeOwnUs.push_back(store->takeOwnMicroseconds());
+        storeCalls.push_back(store->takeCalls());
       }
       state.PauseTiming();
     }
@@ -208,7 +214,12 @@ void BM_IslandChopOnDisk(benchmark::State& state) {
   state.counters["frame_p99_us"] = percentile(frameUs, 0.99);
   state.counters["frame_max_us"] = percentile(frameUs, 1.0);
   state.counters["store_max_us"] = percentile(storeUs, 1.0);
-  if (ownTime) state.counters["store_own_max_us"] = percentile(storeOwnUs, 1.0);
+  if (ownTime && !storeOwnUs.empty()) {
+    const auto slowest = std::max_element(storeOwnUs.begin(), storeOwnUs.end());
+    state.counters["store_own_max_us"] = *slowest;
+    // How many store calls that frame made: one slow call, or many ordinary ones.
+    state.counters["store_own_max_calls"] = storeCalls[size_t(slowest - storeOwnUs.begin())];
+  }
 }
 BENCHMARK(BM_IslandChopOnDisk)->Iterations(5)->Unit(benchmark::kMillisecond);
 

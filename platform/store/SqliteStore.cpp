@@ -469,15 +469,21 @@ void SqliteStore::noteUnsaved(const std::string& action) {
 
 bool SqliteStore::writeRow(const std::string& key, const std::optional<StoreValue>& value) {
   sqlite3_stmt* statement = value ? upsert_ : delete_;
-  StatementUse use(statement);
-  if (bindText(statement, 1, key) != SQLITE_OK) return false;
-  if (value && bindValue(statement, 2, 3, *value) != SQLITE_OK) return false;
-  return sqlite3_step(statement) == SQLITE_DONE;
+  {
+    StatementUse use(statement);
+    if (bindText(statement, 1, key) != SQLITE_OK) return false;
+    if (value && bindValue(statement, 2, 3, *value) != SQLITE_OK) return false;
+    if (sqlite3_step(statement) != SQLITE_DONE) return false;
+  }
+  remember(key, value);
+  return true;
 }
 
 bool SqliteStore::writeDeleteAll() {
   StatementUse use(deleteAll_);
-  return sqlite3_step(deleteAll_) == SQLITE_DONE;
+  if (sqlite3_step(deleteAll_) != SQLITE_DONE) return false;
+  known_.clear();
+  return true;
 }
 
 bool SqliteStore::retryUnsaved() {
@@ -496,16 +502,31 @@ bool SqliteStore::retryUnsaved() {
 
 bool SqliteStore::hasKey(const std::string& key) const { return get(key).has_value(); }
 
+void SqliteStore::remember(const std::string& key, const std::optional<StoreValue>& value) const {
+  if (!readOnly_) known_.insert_or_assign(key, value);
+}
+
 std::optional<StoreValue> SqliteStore::get(const std::string& key) const {
   if (const auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
   if (unsavedDeleteAll_) return std::nullopt;
+  if (const auto it = known_.find(key); it != known_.end()) return it->second;
+  bool known = false;
+  std::optional<StoreValue> value = readRow(key, known);
+  if (known) remember(key, value);
+  return value;
+}
+
+/// The row's value; `known` is false when it could not be read or decoded (reported, not remembered).
+std::optional<StoreValue> SqliteStore::readRow(const std::string& key, bool& known) const {
   StatementUse use(select_);
   const int rc = bindText(select_, 1, key) == SQLITE_OK ? sqlite3_step(select_) : SQLITE_ERROR;
+  known = rc == SQLITE_DONE;
   if (rc == SQLITE_DONE) return std::nullopt;
   if (rc != SQLITE_ROW) {
     logError("store: cannot read '" + key + "' in " + path_ + ": " + sqlite3_errmsg(db_));
     return std::nullopt;
   }
+  known = true;
   switch (sqlite3_column_int(select_, 0)) {
     case kInt: return StoreValue(sqlite3_column_int(select_, 1));
     case kFloat:
@@ -514,6 +535,7 @@ std::optional<StoreValue> SqliteStore::get(const std::string& key) const {
       return StoreValue(float(sqlite3_column_double(select_, 1)));
     case kString: return StoreValue(columnText(select_, 1));
   }
+  known = false;
   logError("store: '" + key + "' in " + path_ + " has unknown type " +
            std::to_string(sqlite3_column_int(select_, 0)) + "; reading it as absent");
   return std::nullopt;

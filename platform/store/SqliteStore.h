@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/store/Store.h"
 
@@ -23,6 +24,9 @@ namespace dw {
 /// The work that waits for the disk stays off the caller's thread: the log is restarted when the store
 /// opens, and checkpoints (copying the log into the file, then starting the log afresh) run on a
 /// thread of the store's own with a connection of its own.
+///
+/// A read-write store keeps what it has read or written in memory: nothing else writes the file while
+/// it is open, so a value read once is answered from memory after that (play reads many keys a frame).
 class SqliteStore : public Store {
 public:
   /// Opens or creates the file and its folder; an unusable file is moved aside (see `openSqliteStore`).
@@ -65,6 +69,9 @@ private:
   bool writeRow(const std::string& key, const std::optional<StoreValue>& value);
   bool writeDeleteAll();
   void noteUnsaved(const std::string& action);
+  /// Remembers the file's value of `key` (none: absent), for a read-write store.
+  void remember(const std::string& key, const std::optional<StoreValue>& value) const;
+  std::optional<StoreValue> readRow(const std::string& key, bool& known) const;
 
   std::string path_;
   bool readOnly_ = false;
@@ -79,6 +86,9 @@ private:
   /// A failed delete of every key, committed before `unsaved_` on a retry.
   bool unsavedDeleteAll_ = false;
   std::string unsavedReason_;
+  /// The file's values by key as last read or written (none: absent); a read-only store keeps none,
+  /// since the file may change under it.
+  mutable std::unordered_map<std::string, std::optional<StoreValue>> known_;
 
   /// When the current wait for another connection's lock began.
   std::chrono::steady_clock::time_point busySince_;
