@@ -25,8 +25,9 @@ namespace dw {
 /// opens, and checkpoints (copying the log into the file, then starting the log afresh) run on a
 /// thread of the store's own with a connection of its own.
 ///
-/// A read-write store keeps what it has read or written in memory: nothing else writes the file while
-/// it is open, so a value read once is answered from memory after that (play reads many keys a frame).
+/// A read-write store reads every value when it opens and keeps them in memory with what it writes:
+/// nothing else writes the file while it is open, so play's reads (many keys a frame) never wait for
+/// the file.
 class SqliteStore : public Store {
 public:
   /// Opens or creates the file and its folder; an unusable file is moved aside (see `openSqliteStore`).
@@ -71,7 +72,13 @@ private:
   void noteUnsaved(const std::string& action);
   /// Remembers the file's value of `key` (none: absent), for a read-write store.
   void remember(const std::string& key, const std::optional<StoreValue>& value) const;
+  /// The file's value of `key`; `known` is false when it could not be read or decoded (that is
+  /// reported, and not remembered).
   std::optional<StoreValue> readRow(const std::string& key, bool& known) const;
+  /// A row of type and value (columns 0 and 1) as a value.
+  std::optional<StoreValue> decodeRow(sqlite3_stmt* row, const std::string& key, bool& known) const;
+  /// Remembers every row; when that fails, keys are read as they are asked for.
+  void readEverything();
 
   std::string path_;
   bool readOnly_ = false;
@@ -89,6 +96,8 @@ private:
   /// The file's values by key as last read or written (none: absent); a read-only store keeps none,
   /// since the file may change under it.
   mutable std::unordered_map<std::string, std::optional<StoreValue>> known_;
+  /// `known_` holds every key of the file, so a key missing from it is absent.
+  bool allKnown_ = false;
 
   /// When the current wait for another connection's lock began.
   std::chrono::steady_clock::time_point busySince_;
