@@ -2,10 +2,13 @@
 // with pickups in flight to it: each pickup is launched like a hit's pickup (a kick, a hang in the
 // air, the dart to the player and the landing transfer), and landed ones are replaced between frames
 // so the count in flight stays put. Also the one-chop scenario (a run into the cove's palm, then 30 s
-// of chopping) on a fresh SQLite save, frame by frame, with the time spent in the store. Run with
+// of chopping) on a fresh SQLite save, frame by frame, with the time spent in the store; the "own"
+// store figure leaves out time the thread waited for a CPU (see RunQueueWait.h). Run with
 // taskset -c 0,1 to match the reference machine.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/RunQueueWait.h"
 
 #include <stdlib.h>
 
@@ -113,19 +116,27 @@ double microsecondsSince(BenchClock::time_point start) {
   return std::chrono::duration<double, std::micro>(BenchClock::now() - start).count();
 }
 
-/// Passes every call to a store and adds up the time spent in it.
+/// Passes every call to a store and adds up the time spent in it, in all and less the time the thread
+/// waited for a CPU meanwhile.
 class TimedStore : public Store {
   template <class Call>
   auto timed(Call call) const {
+    const long long waitedBefore = waited_.nanoseconds();
     const auto start = BenchClock::now();
     auto result = call();
-    microseconds_ += microsecondsSince(start);
+    const double us = microsecondsSince(start);
+    microseconds_ += us;
+    ++calls_;
+    ownMicroseconds_ += std::max(0.0, us - double(waited_.nanoseconds() - waitedBefore) / 1000.0);
     return result;
   }
 
 public:
   explicit TimedStore(std::unique_ptr<Store> inner) : inner_(std::move(inner)) {}
   double takeMicroseconds() { return std::exchange(microseconds_, 0.0); }
+  double takeOwnMicroseconds() { return std::exchange(ownMicroseconds_, 0.0); }
+  int takeCalls() { return std::exchange(calls_, 0); }
+  bool countsOwnTime() const { return waited_.available(); }
 
   bool hasKey(const std::string& key) const override { return timed([&] { return inner_->hasKey(key); }); }
   std::optional<StoreValue> get(const std::string& key) const override {
@@ -144,7 +155,10 @@ public:
 
 private:
   std::unique_ptr<Store> inner_;
+  RunQueueWait waited_;
   mutable double microseconds_ = 0;
+  mutable double ownMicroseconds_ = 0;
+  mutable int calls_ = 0;
 };
 
 double percentile(std::vector<double> samples, double q) {
@@ -158,7 +172,9 @@ double percentile(std::vector<double> samples, double q) {
 /// frame, and the most time one frame spent in the store, over every run.
 void BM_IslandChopOnDisk(benchmark::State& state) {
   Log::setStderr(false);
-  std::vector<double> frameUs, storeUs;
+  std::vector<double> frameUs, storeUs, storeOwnUs;
+  std::vector<int> storeCalls;
+  bool ownTime = false;
   for (auto _ : state) {
     state.PauseTiming();
     std::string folder = (std::filesystem::temp_directory_path() / "dw-bench-chop-XXXXXX").string();
@@ -171,6 +187,9 @@ void BM_IslandChopOnDisk(benchmark::State& state) {
       Island island(std::move(timed));
       if (!island.load()) return state.SkipWithError("the island did not load");
       store->takeMicroseconds();
+      store->takeOwnMicroseconds();
+      store->takeCalls();
+      ownTime = store->countsOwnTime();
       state.ResumeTiming();
       // As island-one-chop.jsonl: run for 0.8 s from half a second in, then stand and chop.
       InputState& input = island.engine.service<InputState>();
@@ -182,6 +201,8 @@ void BM_IslandChopOnDisk(benchmark::State& state) {
         island.engine.frame(kFrameSeconds);
         frameUs.push_back(microsecondsSince(start));
         storeUs.push_back(store->takeMicroseconds());
+        storeOwnUs.push_back(store->takeOwnMicroseconds());
+        storeCalls.push_back(store->takeCalls());
       }
       state.PauseTiming();
     }
@@ -193,6 +214,12 @@ void BM_IslandChopOnDisk(benchmark::State& state) {
   state.counters["frame_p99_us"] = percentile(frameUs, 0.99);
   state.counters["frame_max_us"] = percentile(frameUs, 1.0);
   state.counters["store_max_us"] = percentile(storeUs, 1.0);
+  if (ownTime && !storeOwnUs.empty()) {
+    const auto slowest = std::max_element(storeOwnUs.begin(), storeOwnUs.end());
+    state.counters["store_own_max_us"] = *slowest;
+    // How many store calls that frame made: one slow call, or many ordinary ones.
+    state.counters["store_own_max_calls"] = storeCalls[size_t(slowest - storeOwnUs.begin())];
+  }
 }
 BENCHMARK(BM_IslandChopOnDisk)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,16 @@
 // Latency of the SQLite store: a committed setInt and a getInt, one call at a time as the game makes them,
 // and opening a save at start-up (its integrity check and write probe included).
 // Each call is timed on its own so that the median and the tail (checkpoints) show, not just the mean.
+// Beside the wall-clock figures, the "own_" ones leave out the time the thread waited for a CPU (see
+// RunQueueWait.h): on a machine shared with other work, that wait is most of the tail.
 // The store checkpoints on a thread of its own; writes here come back to back, far faster than play
 // makes them, so checkpoints keep running beside them.
 
 #include "platform/store/Store.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/RunQueueWait.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -48,33 +52,40 @@ std::vector<std::string> makeKeys() {
 }
 
 /// Reports the median, the 99th and 99.9th percentiles and the slowest of the per-call samples, in
-/// microseconds.
-void reportPercentiles(benchmark::State& state, std::vector<double>& samplesUs) {
+/// microseconds, each under `prefix`.
+void reportPercentiles(benchmark::State& state, const std::string& prefix, std::vector<double>& samplesUs) {
   if (samplesUs.empty()) return;
   const auto at = [&](double q) {
     const auto nth = samplesUs.begin() + std::ptrdiff_t(q * double(samplesUs.size() - 1));
     std::nth_element(samplesUs.begin(), nth, samplesUs.end());
     return *nth;
   };
-  state.counters["median_us"] = at(0.5);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["p999_us"] = at(0.999);
-  state.counters["max_us"] = at(1.0);
+  state.counters[prefix + "median_us"] = at(0.5);
+  state.counters[prefix + "p99_us"] = at(0.99);
+  state.counters[prefix + "p999_us"] = at(0.999);
+  state.counters[prefix + "max_us"] = at(1.0);
 }
 
 template <class Call>
 void timeEachCall(benchmark::State& state, Call call) {
-  std::vector<double> samplesUs;
-  samplesUs.reserve(1 << 20);
+  std::vector<double> wallUs, ownUs;
+  wallUs.reserve(1 << 20);
+  ownUs.reserve(1 << 20);
+  const dw::RunQueueWait waited;
   int i = 0;
   for (auto _ : state) {
+    const long long waitedBefore = waited.nanoseconds();
     const auto start = std::chrono::steady_clock::now();
     call(i);
     const auto end = std::chrono::steady_clock::now();
-    samplesUs.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    const double waitedUs = double(waited.nanoseconds() - waitedBefore) / 1000.0;
+    const double us = std::chrono::duration<double, std::micro>(end - start).count();
+    wallUs.push_back(us);
+    ownUs.push_back(std::max(0.0, us - waitedUs));
     i = (i + 1) % kKeys;
   }
-  reportPercentiles(state, samplesUs);
+  reportPercentiles(state, "", wallUs);
+  if (waited.available()) reportPercentiles(state, "own_", ownUs);
 }
 
 void BM_SqliteSetInt(benchmark::State& state) {

@@ -48,14 +48,29 @@ Json writeFloats(const float* in, const char* const* names, int count) {
   return out;
 }
 
+namespace {
+/// The value of a hex digit, or -1.
+int hexDigit(char d) {
+  if (d >= '0' && d <= '9') return d - '0';
+  if (d >= 'a' && d <= 'f') return d - 'a' + 10;
+  if (d >= 'A' && d <= 'F') return d - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
 void readColor(const Json& j, Color& c, LoadContext& ctx) {
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    unsigned r = 0, g = 0, b = 0, a = 255;
-    const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-                    (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+  if (const auto* text = j.get_ptr<const std::string*>()) {
+    // Exactly two hex digits a channel; scenes hold thousands of these, so no scanf.
+    const std::string& s = *text;
+    unsigned channels[4] = {0, 0, 0, 255};
+    bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+    for (size_t i = 0; ok && 1 + 2 * i < s.size(); ++i) {
+      const int high = hexDigit(s[1 + 2 * i]), low = hexDigit(s[2 + 2 * i]);
+      ok = high >= 0 && low >= 0;
+      channels[i] = unsigned(high * 16 + low);
+    }
     if (!ok) ctx.fail("malformed colour '" + s + "' (expected #rrggbb or #rrggbbaa)");
-    c = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    c = {channels[0] / 255.0f, channels[1] / 255.0f, channels[2] / 255.0f, channels[3] / 255.0f};
     return;
   }
   static const char* names[] = {"r", "g", "b", "a"};

@@ -38,6 +38,8 @@ constexpr const char* kUpsert =
 constexpr const char* kDelete = "DELETE FROM store WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM store";
 constexpr const char* kKeys = "SELECT key FROM store ORDER BY key";
+// Type and value first, as in kSelect, so that one decoder reads both.
+constexpr const char* kEverything = "SELECT type, value, key FROM store";
 // The columns our statements rely on, as name:declared type:primary-key position.
 constexpr const char* kShape =
     "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM pragma_table_info('store')";
@@ -218,6 +220,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
         logError("store: cannot open " + path + ": " + problem);
         return nullptr;
       }
+      store->readEverything();
       return store;
     case Outcome::Failed: logError("store: cannot open " + path + ": " + problem); return nullptr;
     case Outcome::Unusable: break;
@@ -241,6 +244,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
     logError("store: cannot open a fresh " + path + ": " + problem);
     return nullptr;
   }
+  store->readEverything();
   return store;
 }
 
@@ -469,15 +473,21 @@ void SqliteStore::noteUnsaved(const std::string& action) {
 
 bool SqliteStore::writeRow(const std::string& key, const std::optional<StoreValue>& value) {
   sqlite3_stmt* statement = value ? upsert_ : delete_;
-  StatementUse use(statement);
-  if (bindText(statement, 1, key) != SQLITE_OK) return false;
-  if (value && bindValue(statement, 2, 3, *value) != SQLITE_OK) return false;
-  return sqlite3_step(statement) == SQLITE_DONE;
+  {
+    StatementUse use(statement);
+    if (bindText(statement, 1, key) != SQLITE_OK) return false;
+    if (value && bindValue(statement, 2, 3, *value) != SQLITE_OK) return false;
+    if (sqlite3_step(statement) != SQLITE_DONE) return false;
+  }
+  remember(key, value);
+  return true;
 }
 
 bool SqliteStore::writeDeleteAll() {
   StatementUse use(deleteAll_);
-  return sqlite3_step(deleteAll_) == SQLITE_DONE;
+  if (sqlite3_step(deleteAll_) != SQLITE_DONE) return false;
+  known_.clear();
+  return true;
 }
 
 bool SqliteStore::retryUnsaved() {
@@ -496,27 +506,62 @@ bool SqliteStore::retryUnsaved() {
 
 bool SqliteStore::hasKey(const std::string& key) const { return get(key).has_value(); }
 
+void SqliteStore::remember(const std::string& key, const std::optional<StoreValue>& value) const {
+  if (!readOnly_) known_.insert_or_assign(key, value);
+}
+
 std::optional<StoreValue> SqliteStore::get(const std::string& key) const {
   if (const auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
   if (unsavedDeleteAll_) return std::nullopt;
+  if (const auto it = known_.find(key); it != known_.end()) return it->second;
+  if (allKnown_) return std::nullopt;
+  bool known = false;
+  std::optional<StoreValue> value = readRow(key, known);
+  if (known) remember(key, value);
+  return value;
+}
+
+std::optional<StoreValue> SqliteStore::readRow(const std::string& key, bool& known) const {
   StatementUse use(select_);
   const int rc = bindText(select_, 1, key) == SQLITE_OK ? sqlite3_step(select_) : SQLITE_ERROR;
+  known = rc == SQLITE_DONE;
   if (rc == SQLITE_DONE) return std::nullopt;
   if (rc != SQLITE_ROW) {
     logError("store: cannot read '" + key + "' in " + path_ + ": " + sqlite3_errmsg(db_));
     return std::nullopt;
   }
-  switch (sqlite3_column_int(select_, 0)) {
-    case kInt: return StoreValue(sqlite3_column_int(select_, 1));
+  return decodeRow(select_, key, known);
+}
+
+std::optional<StoreValue> SqliteStore::decodeRow(sqlite3_stmt* row, const std::string& key, bool& known) const {
+  known = true;
+  switch (sqlite3_column_int(row, 0)) {
+    case kInt: return StoreValue(sqlite3_column_int(row, 1));
     case kFloat:
-      if (sqlite3_column_type(select_, 1) == SQLITE_NULL)
-        return StoreValue(std::numeric_limits<float>::quiet_NaN());
-      return StoreValue(float(sqlite3_column_double(select_, 1)));
-    case kString: return StoreValue(columnText(select_, 1));
+      if (sqlite3_column_type(row, 1) == SQLITE_NULL) return StoreValue(std::numeric_limits<float>::quiet_NaN());
+      return StoreValue(float(sqlite3_column_double(row, 1)));
+    case kString: return StoreValue(columnText(row, 1));
   }
-  logError("store: '" + key + "' in " + path_ + " has unknown type " +
-           std::to_string(sqlite3_column_int(select_, 0)) + "; reading it as absent");
+  known = false;
+  logError("store: '" + key + "' in " + path_ + " has unknown type " + std::to_string(sqlite3_column_int(row, 0)) +
+           "; reading it as absent");
   return std::nullopt;
+}
+
+void SqliteStore::readEverything() {
+  sqlite3_stmt* rows = nullptr;
+  int rc = sqlite3_prepare_v2(db_, kEverything, -1, &rows, nullptr);
+  if (rc == SQLITE_OK)
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+      const std::string key = columnText(rows, 2);
+      bool known = false;
+      std::optional<StoreValue> value = decodeRow(rows, key, known);
+      if (known) known_.insert_or_assign(key, std::move(value));
+    }
+  sqlite3_finalize(rows);
+  // Otherwise keys not yet met are read from the file as they are asked for.
+  allKnown_ = rc == SQLITE_DONE;
+  if (!allKnown_) logWarning("store: cannot read all of " + path_ + " ahead of play: " + sqlite3_errmsg(db_));
 }
 
 bool SqliteStore::set(const std::string& key, const StoreValue& value) {

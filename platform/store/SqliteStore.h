@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/store/Store.h"
 
@@ -23,6 +24,10 @@ namespace dw {
 /// The work that waits for the disk stays off the caller's thread: the log is restarted when the store
 /// opens, and checkpoints (copying the log into the file, then starting the log afresh) run on a
 /// thread of the store's own with a connection of its own.
+///
+/// A read-write store reads every value when it opens and keeps them in memory with what it writes:
+/// nothing else writes the file while it is open, so play's reads (many keys a frame) never wait for
+/// the file.
 class SqliteStore : public Store {
 public:
   /// Opens or creates the file and its folder; an unusable file is moved aside (see `openSqliteStore`).
@@ -65,6 +70,15 @@ private:
   bool writeRow(const std::string& key, const std::optional<StoreValue>& value);
   bool writeDeleteAll();
   void noteUnsaved(const std::string& action);
+  /// Remembers the file's value of `key` (none: absent), for a read-write store.
+  void remember(const std::string& key, const std::optional<StoreValue>& value) const;
+  /// The file's value of `key`; `known` is false when it could not be read or decoded (that is
+  /// reported, and not remembered).
+  std::optional<StoreValue> readRow(const std::string& key, bool& known) const;
+  /// A row of type and value (columns 0 and 1) as a value.
+  std::optional<StoreValue> decodeRow(sqlite3_stmt* row, const std::string& key, bool& known) const;
+  /// Remembers every row; when that fails, keys are read as they are asked for.
+  void readEverything();
 
   std::string path_;
   bool readOnly_ = false;
@@ -79,6 +93,11 @@ private:
   /// A failed delete of every key, committed before `unsaved_` on a retry.
   bool unsavedDeleteAll_ = false;
   std::string unsavedReason_;
+  /// The file's values by key as last read or written (none: absent); a read-only store keeps none,
+  /// since the file may change under it.
+  mutable std::unordered_map<std::string, std::optional<StoreValue>> known_;
+  /// `known_` holds every key of the file, so a key missing from it is absent.
+  bool allKnown_ = false;
 
   /// When the current wait for another connection's lock began.
   std::chrono::steady_clock::time_point busySince_;

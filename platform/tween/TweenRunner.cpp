@@ -12,10 +12,16 @@ void TweenRunner::onPhase(FramePhase phase) {
   const double realStep = engine_.time().unscaledDeltaTime();
   // Tweens added by callbacks land past `count` and first move in the next frame.
   const size_t count = tweens_.size();
+  // Whether a tween this phase saw stopped (or taken by a sequence), so the list needs a sweep. One
+  // stopped meanwhile by a later tween's callback is swept in the next frame, when it is seen.
+  bool anyGone = false;
   for (size_t i = 0; i < count; ++i) {
     // Held by the list, which only shrinks below, so the reference outlives the callbacks.
     TweenState& tween = *tweens_[i];
-    if (tween.killed() || tween.inSequence) continue;
+    if (tween.killed() || tween.inSequence) {
+      anyGone = true;
+      continue;
+    }
     const double step = tween.realTime ? realStep : gameStep;
     if (step <= 0) continue;
     try {
@@ -25,8 +31,9 @@ void TweenRunner::onPhase(FramePhase phase) {
                " stopped: a callback failed: " + e.what());
       tween.kill();
     }
+    anyGone = anyGone || tween.killed() || tween.inSequence;
   }
-  std::erase_if(tweens_, [](const auto& t) { return t->killed() || t->inSequence; });
+  if (anyGone) std::erase_if(tweens_, [](const auto& t) { return t->killed() || t->inSequence; });
 }
 
 Tween TweenRunner::add(std::shared_ptr<TweenState> tween) {

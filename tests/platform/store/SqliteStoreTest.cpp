@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -105,6 +106,61 @@ TEST_F(SqliteStoreTest, ValuesTypesAndDeletesSurviveReopening) {
   EXPECT_EQ(store->getInt("retyped", -1), -1);
   EXPECT_EQ(store->getString("retyped"), "now a string");
   EXPECT_EQ(store->keys().size(), valueCases().size() + 1);
+}
+
+// A read-write store answers reads from memory once it has read a key: every kind of change made
+// after a read must show in the next read, and in the file.
+TEST_F(SqliteStoreTest, ReadsAfterEachKindOfChangeSeeTheChange) {
+  struct Change {
+    const char* name;
+    std::function<void(Store&)> apply;
+    std::optional<int> coins;  // what "coins" reads afterwards
+    std::optional<int> wood;
+  };
+  const std::vector<Change> changes = {
+      {"set", [](Store& s) { s.setInt("coins", 7); }, 7, 5},
+      {"set of an absent key", [](Store& s) { s.setInt("wood", 9); }, 1, 9},
+      {"delete", [](Store& s) { s.deleteKey("coins"); }, std::nullopt, 5},
+      {"delete of every key", [](Store& s) { s.deleteAll(); }, std::nullopt, std::nullopt},
+      {"retype", [](Store& s) { s.setString("coins", "many"); }, std::nullopt, 5},
+  };
+  const auto intOrNone = [](const Store& s, const char* key) -> std::optional<int> {
+    const auto value = s.get(key);
+    return value && std::holds_alternative<int>(*value) ? std::optional(std::get<int>(*value)) : std::nullopt;
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    const bool woodAbsent = std::string(change.name) == "set of an absent key";
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+    {
+      auto store = openSqliteStore(path_);
+      ASSERT_TRUE(store);
+      store->setInt("coins", 1);
+      if (!woodAbsent) store->setInt("wood", 5);
+      // Read before the change, so both are in memory.
+      EXPECT_EQ(intOrNone(*store, "coins"), 1);
+      EXPECT_EQ(intOrNone(*store, "wood"), woodAbsent ? std::nullopt : std::optional(5));
+      change.apply(*store);
+      EXPECT_EQ(intOrNone(*store, "coins"), change.coins);
+      EXPECT_EQ(intOrNone(*store, "wood"), change.wood);
+    }
+    auto reopened = openSqliteStore(path_);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(intOrNone(*reopened, "coins"), change.coins);
+    EXPECT_EQ(intOrNone(*reopened, "wood"), change.wood);
+  }
+}
+
+// A looking store (the save tool beside a running game) reads the file each time.
+TEST_F(SqliteStoreTest, ALookingStoreSeesWritesMadeWhileItIsOpen) {
+  auto store = openSqliteStore(path_);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->setInt("coins", 1));
+  auto looking = openSqliteStoreReadOnly(path_);
+  ASSERT_TRUE(looking);
+  EXPECT_EQ(looking->getInt("coins"), 1);
+  ASSERT_TRUE(store->setInt("coins", 2));
+  EXPECT_EQ(looking->getInt("coins"), 2);
 }
 
 TEST_F(SqliteStoreTest, SecondOpenerIsRefusedWhileTheFirstKeepsWorking) {
