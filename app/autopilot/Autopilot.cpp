@@ -103,7 +103,7 @@ void Autopilot::watchChain(double now) {
   }
   if (objective) title_ = objective->title;
 
-  const long fingerprint = scout_.inventoryFingerprint();
+  const uint64_t fingerprint = scout_.inventoryFingerprint();
   const int counter = objective ? objective->counter : 0;
   if (fingerprint != fingerprint_ || counter != counter_) {
     fingerprint_ = fingerprint;

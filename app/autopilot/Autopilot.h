@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ private:
   double objectiveSince_ = 0;
   // Progress: the last time anything changed, and what it looked like.
   double progressAt_ = 0;
-  long fingerprint_ = 0;
+  uint64_t fingerprint_ = 0;
   int counter_ = 0;
   std::string doing_;
   // What the person's devices had done, and the stick as the autopilot left it.

@@ -73,12 +73,12 @@ int Scout::holds(const std::string& item) const {
   return inventory ? stackOf(*inventory, item) : 0;
 }
 
-long Scout::inventoryFingerprint() const {
+uint64_t Scout::inventoryFingerprint() const {
   const Player* p = player();
   const InventorySystem* inventory = p ? p->gameObject().getComponent<InventorySystem>() : nullptr;
-  long print = 0;
+  uint64_t print = 0;  // unsigned: the hash wraps around
   if (inventory)
-    for (const InventoryItemContainer& stack : inventory->containers) print = print * 31 + stack.amount;
+    for (const InventoryItemContainer& stack : inventory->containers) print = print * 31 + static_cast<uint64_t>(stack.amount);
   return print;
 }
 

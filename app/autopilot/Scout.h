@@ -3,6 +3,7 @@
 // stacks, the current objective and its guidance, the sources of each item, the open popups. It reads
 // only; every action goes through the input the person has.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ public:
   /// Units of `item` (an item asset's name, "Wood") the character holds.
   int holds(const std::string& item) const;
   /// A fingerprint of everything the character holds, to notice any change.
-  long inventoryFingerprint() const;
+  uint64_t inventoryFingerprint() const;
 
   /// The current objective of the chain, or null (no chain yet, or the chain is over).
   MissionObjective* objective() const;
