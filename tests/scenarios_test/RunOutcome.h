@@ -17,7 +17,7 @@ namespace dw::testing {
 struct Outcome {
   nlohmann::json store;
   nlohmann::json scene;
-  std::string log;
+  std::string log{};  // empty unless the run wrote a log
 
   /// The dumped object at `path`.
   const nlohmann::json& object(const std::string& path) const {
