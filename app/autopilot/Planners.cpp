@@ -178,12 +178,14 @@ public:
   }
 };
 
-/// The work menu entry attached to the objective: pay its price, then press it.
+/// The work menu entry attached to the objective: pay its price, then press it. A trade or an order
+/// the objective points at is paid for the same way; its button is pressed once highlighted.
 class MenuEntryPlanner : public Planner {
 public:
   bool plan(PlanContext& c, Step& step) override {
     ObjectMenuItemUI* entry = c.scout.attachedEntry();
     if (entry) c.entryNeeds = c.scout.entryNeeds(*entry);
+    else if (std::vector<Need> price = c.scout.slotPrice(); !price.empty()) c.entryNeeds = std::move(price);
     if (const Need* lack = c.gatherer.lacking(c.entryNeeds)) {
       if (!c.gatherer.gather(*lack, c.now, step)) wait(step, "no source of " + lack->item + " for the menu entry");
       return true;

@@ -66,7 +66,7 @@ struct PlanContext {
   Scout& scout;
   Gatherer& gatherer;
   double now = 0;
-  /// The current objective's price as its work menu entry last showed it.
+  /// The current objective's price as its work menu entry, trade or order last showed it.
   std::vector<Need> entryNeeds;
 };
 

@@ -12,7 +12,9 @@
 #include "game/production/Crafter.h"
 #include "game/production/ObjectMenuItemUI.h"
 #include "game/trade/ChestAD.h"
+#include "game/trade/MerchantTrade.h"
 #include "game/trade/MyAdManager.h"
+#include "game/trade/OrderBoard.h"
 #include "game/trade/RewardVideoButton.h"
 #include "game/progression/MissionSystem.h"
 #include "game/progression/MissionSystemUI.h"
@@ -129,6 +131,19 @@ std::vector<Need> Scout::entryNeeds(const ObjectMenuItemUI& entry) const {
     needs.push_back({line->inventoryItem->name, std::max(1, amount)});
   }
   return needs;
+}
+
+std::vector<Need> Scout::slotPrice() const {
+  MissionObjective* current = objective();
+  GameObject* target = current ? current->relatedObject.get() : nullptr;
+  if (!target) return {};
+  if (const PurchaseItem* slot = target->getComponentInParent<PurchaseItem>())
+    if (const PurchaseItemData& trade = slot->currentPurchase(); trade.costItem)
+      return {{trade.costItem->name, trade.costAmount}};
+  if (const OrderItem* slot = target->getComponentInParent<OrderItem>())
+    if (const OfferItemData& order = slot->currentOrder(); order.offerItem && !slot->coolingDown())
+      return {{order.offerItem->name, order.offerAmount}};
+  return {};
 }
 
 Button* Scout::pressable(const ObjectMenuItemUI& entry) const {

@@ -53,6 +53,9 @@ public:
   ObjectMenuItemUI* attachedEntry() const;
   /// What an entry asks for, read from its rows (the amounts the entry shows).
   std::vector<Need> entryNeeds(const ObjectMenuItemUI& entry) const;
+  /// The price of the merchant's trade or the order the current objective points at (its slot or the
+  /// slot's button), as the slot shows it now; empty while the slot shows none.
+  std::vector<Need> slotPrice() const;
   /// The entry's button when it can be pressed now, else null.
   Button* pressable(const ObjectMenuItemUI& entry) const;
 
