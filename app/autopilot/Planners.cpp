@@ -101,12 +101,27 @@ bool Gatherer::fromSource(const Need& need, double now, Step& step) {
   return true;
 }
 
+void Gatherer::build(const Building& building, double now, Step& step, int depth) {
+  const std::string name = building.gameObject().path();
+  const std::vector<Need> needs = Scout::buildingNeeds(building);
+  if (const Need* lack = lacking(needs)) {
+    if (!gather(*lack, now, step, depth)) wait(step, "no source of " + lack->item + " for " + name);
+    return;
+  }
+  walk(step, building.gameObject(), Scout::deliveryPoint(building), needs.empty() ? 1.0f : 0.4f,
+       (needs.empty() ? "opening the menu of " : "delivering to ") + name);
+}
+
 bool Gatherer::fromStation(const Need& need, double now, Step& step, int depth) {
   Crafter* crafter = scout_.crafterOf(need.item);
   if (!crafter) return false;
   Building* building = Scout::buildingOf(&crafter->gameObject());
   const std::string where = building->gameObject().path();
   const glm::vec3 at = Scout::deliveryPoint(*building);
+  if (!building->isBuilt) {
+    build(*building, now, step, depth + 1);
+    return true;
+  }
   if (crafter->remainingAmount() > 0) {
     walk(step, building->gameObject(), at, 1.5f, "waiting for " + where + " to make " + need.item);
     if (glm::distance(scout_.playerPosition(), at) < 2.0f) wait(step, step.doing);
@@ -212,8 +227,8 @@ public:
   }
 };
 
-/// A building site: gather its price, then stand in its delivery zone; a built building is walked
-/// into so that its work menu opens.
+/// A building site (or, while it is not there, the site whose construction brings it): built, or its
+/// work menu opened.
 class BuildPlanner : public Planner {
 public:
   bool plan(PlanContext& c, Step& step) override {
@@ -221,15 +236,11 @@ public:
     if (!o) return false;
     Building* building = Scout::buildingOf(o->relatedObject.get());
     if (!building) building = Scout::buildingOf(o->cameraTarget.get());
+    if (!building) return false;
+    // A site not there yet comes with the building that unlocks it.
+    if (!building->gameObject().activeInHierarchy()) building = c.scout.unlockerOf(building->gameObject());
     if (!building || !building->gameObject().activeInHierarchy()) return false;
-    const std::string name = building->gameObject().path();
-    const std::vector<Need> needs = Scout::buildingNeeds(*building);
-    if (const Need* lack = c.gatherer.lacking(needs)) {
-      if (!c.gatherer.gather(*lack, c.now, step)) wait(step, "no source of " + lack->item + " for " + name);
-      return true;
-    }
-    walk(step, building->gameObject(), Scout::deliveryPoint(*building), needs.empty() ? 1.0f : 0.4f,
-         (needs.empty() ? "opening the menu of " : "delivering to ") + name);
+    c.gatherer.build(*building, c.now, step);
     return true;
   }
 };

@@ -166,6 +166,14 @@ std::vector<Need> Scout::buildingNeeds(const Building& building) {
   return needs;
 }
 
+Building* Scout::unlockerOf(const GameObject& site) const {
+  for (Building* building : engine_.findObjectsOfType<Building>())
+    if (!building->isBuilt)
+      for (const Ref<GameObject>& unlocked : building->unlockBuildables)
+        if (unlocked.get() == &site) return building;
+  return nullptr;
+}
+
 glm::vec3 Scout::deliveryPoint(const Building& building) {
   for (BuildingInteractionArea* area : building.gameObject().getComponentsInChildren<BuildingInteractionArea>())
     return area->transform().position();

@@ -63,6 +63,9 @@ public:
   static Building* buildingOf(GameObject* target);
   /// What a building still waits for, by item.
   static std::vector<Need> buildingNeeds(const Building& building);
+  /// A site there now, not yet built, whose construction brings `site` (absent now) onto the island;
+  /// else null.
+  Building* unlockerOf(const GameObject& site) const;
   /// Where the player stands to deliver to the building.
   static glm::vec3 deliveryPoint(const Building& building);
 
