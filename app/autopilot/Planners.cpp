@@ -17,6 +17,9 @@ namespace {
 /// Seconds at a source without a gain before it is left for another.
 constexpr double kBarrenSeconds = 10;
 constexpr double kAvoidSeconds = 60;
+/// How near a source the walk stops: beside a tree, rock or fishing spot, inside a bush.
+constexpr float kBesideSource = 1.2f;
+constexpr float kIntoSource = 0.2f;
 /// How near a source counts as working it.
 constexpr float kAtSource = 2.5f;
 constexpr int kDeepestRecipe = 3;
@@ -96,7 +99,7 @@ bool Gatherer::fromSource(const Need& need, double now, Step& step) {
     avoidUntil_[source] = now + kAvoidSeconds;
     working_ = nullptr;
   }
-  walk(step, *source, source->transform().position(), 1.2f,
+  walk(step, *source, source->transform().position(), Scout::walkedInto(*source) ? kIntoSource : kBesideSource,
        "gathering " + needText(need) + " (holding " + std::to_string(held) + ") at " + source->path());
   return true;
 }

@@ -22,6 +22,7 @@
 #include "game/progression/QuestItem.h"
 #include "game/progression/QuestsCanvas.h"
 #include "game/progression/QuestsController.h"
+#include "game/world/ConsumableItem.h"
 #include "game/world/FishingSpot.h"
 #include "game/world/InteractableBase.h"
 #include "game/world/Player.h"
@@ -192,9 +193,16 @@ GameObject* Scout::nearestSource(const std::string& item, const std::vector<cons
       if (const InventorySystem* stock = source->inventory();
           stock && stackOf(*stock, item) > 0 && source->piecesRemaining > 0 && !avoided(source->gameObject()))
         sources.push_back(&source->gameObject());
+    // Bushes give their stock to the player who walks in, and regrow it.
+    for (ConsumableItem* bush : engine_.findObjectsOfType<ConsumableItem>())
+      if (const InventorySystem* stock = bush->inventorySystem.get();
+          stock && stackOf(*stock, item) > 0 && bush->ripe() && !avoided(bush->gameObject()))
+        sources.push_back(&bush->gameObject());
   }
   return nearest(sources, playerPosition(), [](GameObject* o) { return o->transform().position(); });
 }
+
+bool Scout::walkedInto(const GameObject& source) { return source.getComponent<ConsumableItem>() != nullptr; }
 
 GameObject* Scout::advertChestOf(const std::string& item) const {
   std::vector<ChestAD*> chests;

@@ -69,9 +69,12 @@ public:
   /// Where the player stands to deliver to the building.
   static glm::vec3 deliveryPoint(const Building& building);
 
-  /// The nearest place that yields `item` now: a tree, rock or pile holding it, a fishing spot with
+  /// The nearest place that yields `item` now: a tree, rock, pile or bush holding it, a fishing spot with
   /// its school, or null. `avoid` lists places that yielded nothing lately.
   GameObject* nearestSource(const std::string& item, const std::vector<const GameObject*>& avoid) const;
+  /// Whether a source gives its stock to the player who walks into it (a bush), rather than to swings
+  /// or a line from beside it.
+  static bool walkedInto(const GameObject& source);
   /// The nearest advert chest offering `item` that is there now, or null.
   GameObject* advertChestOf(const std::string& item) const;
   /// The watch button of the advert offer, when it can be pressed and a video is ready; else null.
