@@ -266,7 +266,8 @@ public:
   }
 };
 
-/// Anything else: go where the guidance points and let the place do its part.
+/// Anything else: go where the guidance points and let the place do its part; to an area not shown,
+/// through the door that leads there.
 class TargetPlanner : public Planner {
 public:
   bool plan(PlanContext& c, Step& step) override {
@@ -274,6 +275,10 @@ public:
     GameObject* target = o ? (o->cameraTarget ? o->cameraTarget.get() : o->relatedObject.get()) : nullptr;
     if (!target) return false;
     if (!target->activeInHierarchy()) {
+      if (GameObject* door = c.scout.doorInto(*target)) {
+        walk(step, *door, door->transform().position(), 0.5f, "going through " + door->path() + " to " + target->path());
+        return true;
+      }
       wait(step, "the guidance points at " + target->path() + ", which is not there");
       return true;
     }

@@ -22,7 +22,9 @@
 #include "game/progression/QuestItem.h"
 #include "game/progression/QuestsCanvas.h"
 #include "game/progression/QuestsController.h"
+#include "game/world/BiomeManager.h"
 #include "game/world/ConsumableItem.h"
+#include "game/world/Door.h"
 #include "game/world/FishingSpot.h"
 #include "game/world/InteractableBase.h"
 #include "game/world/Player.h"
@@ -260,6 +262,37 @@ Button* Scout::questButtonWithClaims() const {
   if (!quests || quests->prevCount <= 0 || !quests->questButton) return nullptr;
   Button* button = quests->questButton->getComponent<Button>();
   return usable(button) ? button : nullptr;
+}
+
+GameObject* Scout::doorInto(const GameObject& target) const {
+  const auto areaOf = [](const GameObject& o) {
+    const GameObject* area = &o;
+    while (area->parent()) area = area->parent();
+    return area;
+  };
+  const BiomeManager* biomes = BiomeManager::instance.get();
+  if (!biomes || areaOf(target)->activeSelf()) return nullptr;
+  // Every door, shown or not, with the area it shows on entry.
+  std::vector<std::pair<Door*, const GameObject*>> ways;
+  for (Door* door : engine_.findObjectsOfType<Door>(true))
+    for (const WiredListener& call : door->onFirstEnter.wired)
+      if (const int* type = std::get_if<int>(&call.arg); type && call.operation == "ChangeBiome")
+        if (const GameObject* area = biomes->area(*type)) ways.emplace_back(door, area);
+  // Back from the target's area, one door at a time, until a door the player can reach now leads on.
+  std::vector<const GameObject*> towards{areaOf(target)};
+  for (size_t round = 0; round < ways.size() && !towards.empty(); ++round) {
+    std::vector<Door*> reachable;
+    std::vector<const GameObject*> before;
+    for (const auto& [door, leadsTo] : ways) {
+      if (std::find(towards.begin(), towards.end(), leadsTo) == towards.end()) continue;
+      if (door->gameObject().activeInHierarchy()) reachable.push_back(door);
+      else before.push_back(areaOf(door->gameObject()));
+    }
+    if (Door* best = nearest(reachable, playerPosition(), [](Door* d) { return d->transform().position(); }))
+      return &best->gameObject();
+    towards = std::move(before);
+  }
+  return nullptr;
 }
 
 GameObject* Scout::nearestEnemyLike(GameObject* like) const {

@@ -92,6 +92,10 @@ public:
   /// The quest button, when its badge counts claimable quests and it can be pressed; else null.
   Button* questButtonWithClaims() const;
 
+  /// The way into the area `target` lies in while that area is not shown: the nearest door there now
+  /// whose entry shows that area, or an area with such a door, and so on; else null.
+  GameObject* doorInto(const GameObject& target) const;
+
   /// The nearest living enemy of the kind `like` is, or null.
   GameObject* nearestEnemyLike(GameObject* like) const;
 
