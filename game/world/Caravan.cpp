@@ -41,7 +41,10 @@ void Caravan::fixedUpdate() {
   }
   if (following_) {
     roll(speed * float(engine().time().deltaTime()));
-    if (destination && flatDistance(transform().position(), destination->transform().position()) <= arriveRadius) {
+    // There once the cart is at the stop, or the character stands on it with the cart caught up behind.
+    const glm::vec3 stop = destination ? destination->transform().position() : glm::vec3(0.0f);
+    const bool led = flatDistance(at, stop) <= arriveRadius && trailLength() <= followDistance + trailSpacing;
+    if (destination && (flatDistance(transform().position(), stop) <= arriveRadius || led)) {
       arrive();
       return;
     }

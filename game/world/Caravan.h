@@ -36,7 +36,8 @@ public:
   float followDistance = 2.6f;
   /// Units per second the cart moves while it has ground to catch up.
   float speed = 6.0f;
-  /// Within this distance of `destination` the cart has arrived.
+  /// Within this distance of `destination` the cart has arrived; so has a cart caught up behind a
+  /// character standing this close to it.
   float arriveRadius = 2.5f;
   /// A new trail point each time the character has moved this far.
   float trailSpacing = 0.5f;

@@ -144,6 +144,15 @@ TEST_F(CaravanTest, ReachingTheHarbourFinishesTheEscortOnceAndIsStored) {
   EXPECT_EQ(cartAt(), parked) << "an arrived cart stays at the harbour";
 }
 
+TEST_F(CaravanTest, ACharacterWhoStopsOnTheHarbourWithTheCartBehindFinishesTheEscort) {
+  build({0, 0, 2});
+  finishHut();
+  walk({{0, 0, 20}, kStop});  // stands on the stop; the cart keeps its distance behind
+  wait(3);
+  EXPECT_EQ(world.store().getInt("M36"), 1) << "the cart was led to the harbour";
+  EXPECT_EQ(world.store().getInt("CartArrived"), 1);
+}
+
 TEST_F(CaravanTest, ACharacterWhoLeavesTheCartBehindFinishesNothingUntilItComesBack) {
   build({0, 0, 2});
   finishHut();
