@@ -65,7 +65,10 @@ T* nearest(const std::vector<T*>& candidates, const glm::vec3& from, Pos positio
 
 }  // namespace
 
-Player* Scout::player() const { return engine_.findObjectOfType<Player>(); }
+Player* Scout::player() const {
+  if (!player_ || !player_->gameObject().activeInHierarchy()) player_ = engine_.findObjectOfType<Player>();
+  return player_.get();
+}
 
 glm::vec3 Scout::playerPosition() const {
   const Player* p = player();

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Ref.h"
+
 namespace dw {
 
 class Building;
@@ -101,6 +103,8 @@ public:
 
 private:
   Engine& engine_;
+  /// The character as last found: asked for many times a frame, it is looked for again only once gone.
+  mutable Ref<Player> player_;
 };
 
 }  // namespace dw
