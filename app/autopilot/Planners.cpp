@@ -17,6 +17,9 @@ namespace {
 /// Seconds at a source without a gain before it is left for another.
 constexpr double kBarrenSeconds = 10;
 constexpr double kAvoidSeconds = 60;
+/// How near a source the walk stops: beside a tree, rock or fishing spot, inside a bush.
+constexpr float kBesideSource = 1.2f;
+constexpr float kIntoSource = 0.2f;
 /// How near a source counts as working it.
 constexpr float kAtSource = 2.5f;
 constexpr int kDeepestRecipe = 3;
@@ -96,9 +99,20 @@ bool Gatherer::fromSource(const Need& need, double now, Step& step) {
     avoidUntil_[source] = now + kAvoidSeconds;
     working_ = nullptr;
   }
-  walk(step, *source, source->transform().position(), 1.2f,
+  walk(step, *source, source->transform().position(), Scout::walkedInto(*source) ? kIntoSource : kBesideSource,
        "gathering " + needText(need) + " (holding " + std::to_string(held) + ") at " + source->path());
   return true;
+}
+
+void Gatherer::build(const Building& building, double now, Step& step, int depth) {
+  const std::string name = building.gameObject().path();
+  const std::vector<Need> needs = Scout::buildingNeeds(building);
+  if (const Need* lack = lacking(needs)) {
+    if (!gather(*lack, now, step, depth)) wait(step, "no source of " + lack->item + " for " + name);
+    return;
+  }
+  walk(step, building.gameObject(), Scout::deliveryPoint(building), needs.empty() ? 1.0f : 0.4f,
+       (needs.empty() ? "opening the menu of " : "delivering to ") + name);
 }
 
 bool Gatherer::fromStation(const Need& need, double now, Step& step, int depth) {
@@ -107,6 +121,10 @@ bool Gatherer::fromStation(const Need& need, double now, Step& step, int depth) 
   Building* building = Scout::buildingOf(&crafter->gameObject());
   const std::string where = building->gameObject().path();
   const glm::vec3 at = Scout::deliveryPoint(*building);
+  if (!building->isBuilt) {
+    build(*building, now, step, depth + 1);
+    return true;
+  }
   if (crafter->remainingAmount() > 0) {
     walk(step, building->gameObject(), at, 1.5f, "waiting for " + where + " to make " + need.item);
     if (glm::distance(scout_.playerPosition(), at) < 2.0f) wait(step, step.doing);
@@ -178,12 +196,14 @@ public:
   }
 };
 
-/// The work menu entry attached to the objective: pay its price, then press it.
+/// The work menu entry attached to the objective: pay its price, then press it. A trade or an order
+/// the objective points at is paid for the same way; its button is pressed once highlighted.
 class MenuEntryPlanner : public Planner {
 public:
   bool plan(PlanContext& c, Step& step) override {
     ObjectMenuItemUI* entry = c.scout.attachedEntry();
     if (entry) c.entryNeeds = c.scout.entryNeeds(*entry);
+    else if (std::vector<Need> price = c.scout.slotPrice(); !price.empty()) c.entryNeeds = std::move(price);
     if (const Need* lack = c.gatherer.lacking(c.entryNeeds)) {
       if (!c.gatherer.gather(*lack, c.now, step)) wait(step, "no source of " + lack->item + " for the menu entry");
       return true;
@@ -210,8 +230,8 @@ public:
   }
 };
 
-/// A building site: gather its price, then stand in its delivery zone; a built building is walked
-/// into so that its work menu opens.
+/// A building site (or, while it is not there, the site whose construction brings it): built, or its
+/// work menu opened.
 class BuildPlanner : public Planner {
 public:
   bool plan(PlanContext& c, Step& step) override {
@@ -219,15 +239,11 @@ public:
     if (!o) return false;
     Building* building = Scout::buildingOf(o->relatedObject.get());
     if (!building) building = Scout::buildingOf(o->cameraTarget.get());
+    if (!building) return false;
+    // A site not there yet comes with the building that unlocks it.
+    if (!building->gameObject().activeInHierarchy()) building = c.scout.unlockerOf(building->gameObject());
     if (!building || !building->gameObject().activeInHierarchy()) return false;
-    const std::string name = building->gameObject().path();
-    const std::vector<Need> needs = Scout::buildingNeeds(*building);
-    if (const Need* lack = c.gatherer.lacking(needs)) {
-      if (!c.gatherer.gather(*lack, c.now, step)) wait(step, "no source of " + lack->item + " for " + name);
-      return true;
-    }
-    walk(step, building->gameObject(), Scout::deliveryPoint(*building), needs.empty() ? 1.0f : 0.4f,
-         (needs.empty() ? "opening the menu of " : "delivering to ") + name);
+    c.gatherer.build(*building, c.now, step);
     return true;
   }
 };
@@ -250,7 +266,8 @@ public:
   }
 };
 
-/// Anything else: go where the guidance points and let the place do its part.
+/// Anything else: go where the guidance points and let the place do its part; to an area not shown,
+/// through the door that leads there.
 class TargetPlanner : public Planner {
 public:
   bool plan(PlanContext& c, Step& step) override {
@@ -258,6 +275,10 @@ public:
     GameObject* target = o ? (o->cameraTarget ? o->cameraTarget.get() : o->relatedObject.get()) : nullptr;
     if (!target) return false;
     if (!target->activeInHierarchy()) {
+      if (GameObject* door = c.scout.doorInto(*target)) {
+        walk(step, *door, door->transform().position(), 0.5f, "going through " + door->path() + " to " + target->path());
+        return true;
+      }
       wait(step, "the guidance points at " + target->path() + ", which is not there");
       return true;
     }

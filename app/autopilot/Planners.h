@@ -14,6 +14,7 @@
 
 namespace dw {
 
+class Building;
 class Button;
 class GameObject;
 
@@ -38,6 +39,9 @@ public:
   explicit Gatherer(Scout& scout) : scout_(scout) {}
   /// The step that gets one more of `need.item` towards `need.amount` held; false if nothing can.
   bool gather(const Need& need, double now, Step& step, int depth = 0);
+  /// The step that gets `building` built: gather what it still waits for, then stand in its delivery
+  /// zone; a built one is walked into so that its work menu opens.
+  void build(const Building& building, double now, Step& step, int depth = 0);
   /// The first need not yet held, or null.
   const Need* lacking(const std::vector<Need>& needs) const;
   /// Presses are spaced, so that one press is seen by the game before the next.
@@ -66,7 +70,7 @@ struct PlanContext {
   Scout& scout;
   Gatherer& gatherer;
   double now = 0;
-  /// The current objective's price as its work menu entry last showed it.
+  /// The current objective's price as its work menu entry, trade or order last showed it.
   std::vector<Need> entryNeeds;
 };
 

@@ -12,7 +12,9 @@
 #include "game/production/Crafter.h"
 #include "game/production/ObjectMenuItemUI.h"
 #include "game/trade/ChestAD.h"
+#include "game/trade/MerchantTrade.h"
 #include "game/trade/MyAdManager.h"
+#include "game/trade/OrderBoard.h"
 #include "game/trade/RewardVideoButton.h"
 #include "game/progression/MissionSystem.h"
 #include "game/progression/MissionSystemUI.h"
@@ -20,6 +22,9 @@
 #include "game/progression/QuestItem.h"
 #include "game/progression/QuestsCanvas.h"
 #include "game/progression/QuestsController.h"
+#include "game/world/BiomeManager.h"
+#include "game/world/ConsumableItem.h"
+#include "game/world/Door.h"
 #include "game/world/FishingSpot.h"
 #include "game/world/InteractableBase.h"
 #include "game/world/Player.h"
@@ -60,7 +65,10 @@ T* nearest(const std::vector<T*>& candidates, const glm::vec3& from, Pos positio
 
 }  // namespace
 
-Player* Scout::player() const { return engine_.findObjectOfType<Player>(); }
+Player* Scout::player() const {
+  if (!player_ || !player_->gameObject().activeInHierarchy()) player_ = engine_.findObjectOfType<Player>();
+  return player_.get();
+}
 
 glm::vec3 Scout::playerPosition() const {
   const Player* p = player();
@@ -131,6 +139,19 @@ std::vector<Need> Scout::entryNeeds(const ObjectMenuItemUI& entry) const {
   return needs;
 }
 
+std::vector<Need> Scout::slotPrice() const {
+  MissionObjective* current = objective();
+  GameObject* target = current ? current->relatedObject.get() : nullptr;
+  if (!target) return {};
+  if (const PurchaseItem* slot = target->getComponentInParent<PurchaseItem>())
+    if (const PurchaseItemData& trade = slot->currentPurchase(); trade.costItem)
+      return {{trade.costItem->name, trade.costAmount}};
+  if (const OrderItem* slot = target->getComponentInParent<OrderItem>())
+    if (const OfferItemData& order = slot->currentOrder(); order.offerItem && !slot->coolingDown())
+      return {{order.offerItem->name, order.offerAmount}};
+  return {};
+}
+
 Button* Scout::pressable(const ObjectMenuItemUI& entry) const {
   Button* button = entry.selfButton.get();
   return usable(button) ? button : nullptr;
@@ -151,6 +172,14 @@ std::vector<Need> Scout::buildingNeeds(const Building& building) {
   return needs;
 }
 
+Building* Scout::unlockerOf(const GameObject& site) const {
+  for (Building* building : engine_.findObjectsOfType<Building>())
+    if (!building->isBuilt)
+      for (const Ref<GameObject>& unlocked : building->unlockBuildables)
+        if (unlocked.get() == &site) return building;
+  return nullptr;
+}
+
 glm::vec3 Scout::deliveryPoint(const Building& building) {
   for (BuildingInteractionArea* area : building.gameObject().getComponentsInChildren<BuildingInteractionArea>())
     return area->transform().position();
@@ -169,9 +198,16 @@ GameObject* Scout::nearestSource(const std::string& item, const std::vector<cons
       if (const InventorySystem* stock = source->inventory();
           stock && stackOf(*stock, item) > 0 && source->piecesRemaining > 0 && !avoided(source->gameObject()))
         sources.push_back(&source->gameObject());
+    // Bushes give their stock to the player who walks in, and regrow it.
+    for (ConsumableItem* bush : engine_.findObjectsOfType<ConsumableItem>())
+      if (const InventorySystem* stock = bush->inventorySystem.get();
+          stock && stackOf(*stock, item) > 0 && bush->ripe() && !avoided(bush->gameObject()))
+        sources.push_back(&bush->gameObject());
   }
   return nearest(sources, playerPosition(), [](GameObject* o) { return o->transform().position(); });
 }
+
+bool Scout::walkedInto(const GameObject& source) { return source.getComponent<ConsumableItem>() != nullptr; }
 
 GameObject* Scout::advertChestOf(const std::string& item) const {
   std::vector<ChestAD*> chests;
@@ -229,6 +265,37 @@ Button* Scout::questButtonWithClaims() const {
   if (!quests || quests->prevCount <= 0 || !quests->questButton) return nullptr;
   Button* button = quests->questButton->getComponent<Button>();
   return usable(button) ? button : nullptr;
+}
+
+GameObject* Scout::doorInto(const GameObject& target) const {
+  const auto areaOf = [](const GameObject& o) {
+    const GameObject* area = &o;
+    while (area->parent()) area = area->parent();
+    return area;
+  };
+  const BiomeManager* biomes = BiomeManager::instance.get();
+  if (!biomes || areaOf(target)->activeSelf()) return nullptr;
+  // Every door, shown or not, with the area it shows on entry.
+  std::vector<std::pair<Door*, const GameObject*>> ways;
+  for (Door* door : engine_.findObjectsOfType<Door>(true))
+    for (const WiredListener& call : door->onFirstEnter.wired)
+      if (const int* type = std::get_if<int>(&call.arg); type && call.operation == "ChangeBiome")
+        if (const GameObject* area = biomes->area(*type)) ways.emplace_back(door, area);
+  // Back from the target's area, one door at a time, until a door the player can reach now leads on.
+  std::vector<const GameObject*> towards{areaOf(target)};
+  for (size_t round = 0; round < ways.size() && !towards.empty(); ++round) {
+    std::vector<Door*> reachable;
+    std::vector<const GameObject*> before;
+    for (const auto& [door, leadsTo] : ways) {
+      if (std::find(towards.begin(), towards.end(), leadsTo) == towards.end()) continue;
+      if (door->gameObject().activeInHierarchy()) reachable.push_back(door);
+      else before.push_back(areaOf(door->gameObject()));
+    }
+    if (Door* best = nearest(reachable, playerPosition(), [](Door* d) { return d->transform().position(); }))
+      return &best->gameObject();
+    towards = std::move(before);
+  }
+  return nullptr;
 }
 
 GameObject* Scout::nearestEnemyLike(GameObject* like) const {

@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Ref.h"
+
 namespace dw {
 
 class Building;
@@ -54,6 +56,9 @@ public:
   ObjectMenuItemUI* attachedEntry() const;
   /// What an entry asks for, read from its rows (the amounts the entry shows).
   std::vector<Need> entryNeeds(const ObjectMenuItemUI& entry) const;
+  /// The price of the merchant's trade or the order the current objective points at (its slot or the
+  /// slot's button), as the slot shows it now; empty while the slot shows none.
+  std::vector<Need> slotPrice() const;
   /// The entry's button when it can be pressed now, else null.
   Button* pressable(const ObjectMenuItemUI& entry) const;
 
@@ -61,12 +66,18 @@ public:
   static Building* buildingOf(GameObject* target);
   /// What a building still waits for, by item.
   static std::vector<Need> buildingNeeds(const Building& building);
+  /// A site there now, not yet built, whose construction brings `site` (absent now) onto the island;
+  /// else null.
+  Building* unlockerOf(const GameObject& site) const;
   /// Where the player stands to deliver to the building.
   static glm::vec3 deliveryPoint(const Building& building);
 
-  /// The nearest place that yields `item` now: a tree, rock or pile holding it, a fishing spot with
+  /// The nearest place that yields `item` now: a tree, rock, pile or bush holding it, a fishing spot with
   /// its school, or null. `avoid` lists places that yielded nothing lately.
   GameObject* nearestSource(const std::string& item, const std::vector<const GameObject*>& avoid) const;
+  /// Whether a source gives its stock to the player who walks into it (a bush), rather than to swings
+  /// or a line from beside it.
+  static bool walkedInto(const GameObject& source);
   /// The nearest advert chest offering `item` that is there now, or null.
   GameObject* advertChestOf(const std::string& item) const;
   /// The watch button of the advert offer, when it can be pressed and a video is ready; else null.
@@ -84,11 +95,17 @@ public:
   /// The quest button, when its badge counts claimable quests and it can be pressed; else null.
   Button* questButtonWithClaims() const;
 
+  /// The way into the area `target` lies in while that area is not shown: the nearest door there now
+  /// whose entry shows that area, or an area with such a door, and so on; else null.
+  GameObject* doorInto(const GameObject& target) const;
+
   /// The nearest living enemy of the kind `like` is, or null.
   GameObject* nearestEnemyLike(GameObject* like) const;
 
 private:
   Engine& engine_;
+  /// The character as last found: asked for many times a frame, it is looked for again only once gone.
+  mutable Ref<Player> player_;
 };
 
 }  // namespace dw

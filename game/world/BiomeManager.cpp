@@ -23,6 +23,15 @@ void BiomeManager::awake() {
   if (!instance) instance = this;
 }
 
+GameObject* BiomeManager::area(int type) const {
+  switch (type) {
+    case Island: return island0.get();
+    case Mineshaft: return mineshaft1.get();
+    case SecondDungeon: return secondDungeon2.get();
+    default: return nullptr;
+  }
+}
+
 void BiomeManager::ChangeBiome(int type) {
   if (type != Island && type != Mineshaft && type != SecondDungeon) return;
   const bool island = type == Island;

@@ -23,6 +23,8 @@ public:
 
   /// Shows the area of `type` with its lighting; any other value changes nothing.
   void ChangeBiome(int type);
+  /// The area shown for `type`; null for any other value.
+  GameObject* area(int type) const;
 
   static void reflect(TypeBuilder& t);
 

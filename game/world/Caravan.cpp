@@ -40,7 +40,9 @@ void Caravan::fixedUpdate() {
     trail_.assign(1, at);
   }
   if (following_) {
-    roll(speed * float(engine().time().deltaTime()));
+    // A character standing at the stop waits for the cart there: it closes up so as to reach it.
+    const bool atStop = destination && flatDistance(at, destination->transform().position()) <= arriveRadius;
+    roll(speed * float(engine().time().deltaTime()), atStop ? std::min(followDistance, arriveRadius / 2) : followDistance);
     if (destination && flatDistance(transform().position(), destination->transform().position()) <= arriveRadius) {
       arrive();
       return;
@@ -72,8 +74,8 @@ float Caravan::trailLength() const {
   return length;
 }
 
-void Caravan::roll(float step) {
-  float budget = std::min(step, trailLength() - followDistance);
+void Caravan::roll(float step, float behind) {
+  float budget = std::min(step, trailLength() - behind);
   if (budget <= 0) return;
   glm::vec3 at = transform().position();
   const glm::vec3 start = at;

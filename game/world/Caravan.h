@@ -32,7 +32,8 @@ public:
   float wheelRadius = 0.45f;
   /// The character coming this close to the waiting cart starts (or resumes) the escort.
   float joinRadius = 4.0f;
-  /// The cart stays this far behind the character, measured along the trail.
+  /// The cart stays this far behind the character, measured along the trail; closer (half
+  /// `arriveRadius`) behind one standing at the stop, so that it gets there.
   float followDistance = 2.6f;
   /// Units per second the cart moves while it has ground to catch up.
   float speed = 6.0f;
@@ -61,8 +62,8 @@ private:
   bool escortDue() const;
   /// Records where the character stands, or breaks the trail.
   void recordTrail(const glm::vec3& at, bool onLand);
-  /// Moves the cart along the trail, at most `step` units, keeping `followDistance` behind.
-  void roll(float step);
+  /// Moves the cart along the trail, at most `step` units, keeping `behind` units behind.
+  void roll(float step, float behind);
   void arrive();
   /// Points the guidance at the cart while it waits and at the harbour while it follows.
   void guide() const;

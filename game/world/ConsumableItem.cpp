@@ -26,6 +26,8 @@ void ConsumableItem::onTriggerEnter(Collider& other) {
   pickUp();
 }
 
+bool ConsumableItem::ripe() const { return !capsule_ || capsule_->center() != Collider::kParkedCenter; }
+
 void ConsumableItem::pickUp() {
   if (capsule_) capsule_->setCenter(Collider::kParkedCenter);
   if (inventorySystem && !inventorySystem->containers.empty())

@@ -32,6 +32,9 @@ public:
   /// Runs when a collider meets the trigger; only the player's "PlayerCollider" picks it up.
   void onTriggerEnter(Collider& other) override;
 
+  /// Whether it can be picked now: its trigger is in place (not since a pick-up until it has regrown).
+  bool ripe() const;
+
   static void reflect(TypeBuilder& t);
 
 private:

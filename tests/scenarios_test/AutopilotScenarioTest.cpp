@@ -24,10 +24,11 @@ using Json = nlohmann::json;
 
 /// Game seconds a CI run plays: the start of the chain, a shortened run of the whole.
 const std::string kCiSeconds = "420";
-/// Objectives the shortened run must complete at least.
-constexpr int kCiObjectives = 6;
-/// Game seconds each run of the kill test plays: the chain's first dozen objectives.
+/// Objectives the shortened run must complete at least: up to the smelter (done near 385 s).
+constexpr int kCiObjectives = 21;
+/// Game seconds each run of the kill test plays, and the objectives that completes: up to the fish stew.
 const std::string kKillSeconds = "200";
+constexpr int kKillObjectives = 11;
 
 /// One `run --autopilot`: its timeline lines and how it ended.
 struct Timeline {
@@ -140,7 +141,7 @@ TEST(AutopilotScenarioTest, ARunKilledAtRandomMomentsGoesOnFromItsSaveWithNothin
       << "every objective printed at most once, in order, across the kills";
 
   const Timeline whole = played.get();
-  ASSERT_GE(whole.done.size(), size_t(kCiObjectives)) << whole.out << whole.err;
+  ASSERT_GE(whole.done.size(), size_t(kKillObjectives)) << whole.out << whole.err;
   EXPECT_GE(stored.size(), whole.done.size()) << "the resumed runs reach as far as the whole one\n" << rest.out;
   if (whole.exitCode == 3) {  // stuck where the chain's content ends: the resumed run stops there too
     EXPECT_EQ(rest.exitCode, 3) << rest.out << rest.err;

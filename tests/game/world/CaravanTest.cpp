@@ -1,6 +1,6 @@
 // The harbour caravan: it waits for its escort, follows the character along the way it walked, keeps
-// its distance, breaks off when the character leaves it behind, and finishes the escort objective only
-// when it reaches the harbour itself.
+// its distance (closing up behind a character who waits at the stop), breaks off when the character
+// leaves it behind, and finishes the escort objective only when it reaches the harbour itself.
 
 #include "game/world/Caravan.h"
 
@@ -142,6 +142,18 @@ TEST_F(CaravanTest, ReachingTheHarbourFinishesTheEscortOnceAndIsStored) {
   EXPECT_LE(glm::length(glm::vec2(parked.x - kStop.x, parked.z - kStop.z)), cart().arriveRadius + 1e-3f);
   walk({{0, 0, 24}});
   EXPECT_EQ(cartAt(), parked) << "an arrived cart stays at the harbour";
+}
+
+TEST_F(CaravanTest, ACharacterWhoStopsOnTheHarbourWithTheCartBehindFinishesTheEscort) {
+  build({0, 0, 2});
+  finishHut();
+  walk({{0, 0, 20}, kStop});  // stands on the stop; the cart keeps its distance behind
+  wait(3);
+  EXPECT_EQ(world.store().getInt("M36"), 1) << "the cart was led to the harbour";
+  EXPECT_EQ(world.store().getInt("CartArrived"), 1);
+  const glm::vec3 parked = cartAt();
+  EXPECT_LE(glm::length(glm::vec2(parked.x - kStop.x, parked.z - kStop.z)), cart().arriveRadius + 1e-3f)
+      << "it rolled up to the stop";
 }
 
 TEST_F(CaravanTest, ACharacterWhoLeavesTheCartBehindFinishesNothingUntilItComesBack) {
