@@ -211,8 +211,9 @@ TEST(IslandPricesTest, EveryPriceAlongTheChainIsMadeOfWhatTheIslandYieldsByThen)
       }
       const bool bought = built || related->getComponent<Crafter>() || related->getComponent<Building>() ||
                           (related->getComponent<UpgradeSystem>() && objective.level >= 2);  // not a tool picked up
-      if (bought)
+      if (bought) {
         EXPECT_FALSE(price.empty()) << "a building, upgrade or craft for nothing would be done at once";
+      }
       if (related->getComponent<Crafter>() || related->getComponent<Cooker>() || related->getComponent<Tailor>()) {
         GameObject* station = Island::stationOf(*related);
         EXPECT_TRUE(island.standing(station)) << "its station " << (station ? station->name() : "(none)")
