@@ -1,8 +1,6 @@
 #pragma once
 // A named node of a scene: tag, layer, activation, transform, ordered children and components.
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -105,7 +103,7 @@ private:
   GameObject(Scene& scene, std::string name);
 
   /// `c` as a T, or null. Each concrete type is cast once per T: where its T part lies is remembered,
-  /// so a lookup costs a table probe instead of a dynamic_cast (which compares type names across
+  /// so a lookup costs pointer compares instead of a dynamic_cast (which compares type names across
   /// libraries). Lookups run on the engine's thread.
   template <class T>
   static T* as(Component* c) {
@@ -113,28 +111,13 @@ private:
       return c;
     } else {
       constexpr std::ptrdiff_t kNotAT = PTRDIFF_MIN;
-      struct Known {
-        const std::type_info* type = nullptr;
-        std::ptrdiff_t offset = kNotAT;
-      };
-      // Every concrete type met so far, and in front of it a small table keyed by the type's
-      // address, so that the hot lookups of layout (a rect transform per widget) skip the search.
-      static std::vector<Known> known;
-      static std::array<Known, 64> recent;
+      static std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> offsets;
       char* base = reinterpret_cast<char*>(c);
-      const std::type_info* type = c->concreteType_;
-      Known& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) % recent.size()];
-      if (slot.type != type) {
-        const auto it = std::find_if(known.begin(), known.end(), [&](const Known& k) { return k.type == type; });
-        if (it != known.end()) {
-          slot = *it;
-        } else {
-          T* t = dynamic_cast<T*>(c);
-          slot = {type, t ? reinterpret_cast<const char*>(t) - base : kNotAT};
-          known.push_back(slot);
-        }
-      }
-      return slot.offset == kNotAT ? nullptr : reinterpret_cast<T*>(base + slot.offset);
+      for (const auto& [type, offset] : offsets)
+        if (type == c->concreteType_) return offset == kNotAT ? nullptr : reinterpret_cast<T*>(base + offset);
+      T* t = dynamic_cast<T*>(c);
+      offsets.emplace_back(c->concreteType_, t ? reinterpret_cast<const char*>(t) - base : kNotAT);
+      return t;
     }
   }
 
