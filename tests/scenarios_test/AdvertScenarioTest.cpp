@@ -1,6 +1,7 @@
 // The game's advert rules on the real executable with the mediation sandbox: interstitials kept the
-// remote interval apart, the chopping boost bought with a video at the sawmill's stump, no fill
-// leaving every advert button greyed while play goes on, and the play-time and frame-rate reports.
+// remote interval apart, the chopping boost bought with a video at the sawmill's stump and the speed
+// boost at the village's boot crate, no fill leaving every advert button greyed while play goes on,
+// and the play-time and frame-rate reports.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace {
 using Json = nlohmann::json;
 
 const std::string kStump = "island0/Village/Sawmill/ChopBoost";
+const std::string kSpeedOffer = "island0/Village/SpeedBoost";
 const std::string kWatch = "Canvas/ADPanel/Content/Watch";
 
 /// A run with what the vendor sandboxes journalled.
@@ -129,6 +131,16 @@ TEST_F(AdvertScenario, AVideoWatchedAtTheSawmillStumpGrantsTheChoppingBoost) {
   ASSERT_EQ(watched.size(), 1u) << run.log;
   EXPECT_TRUE(run.store.contains("ChopBoostremainingSeconds")) << "the boost runs";
   EXPECT_FLOAT_EQ(run.component("Player", "Player")["cd_chop"].get<float>(), 0.43f);
+}
+
+TEST_F(AdvertScenario, AVideoWatchedAtTheVillageBootCrateGrantsTheSpeedBoost) {
+  set({"CheckpointType", "--int", "0"});
+  set({"PlayerPosition", "--string", R"({"x": 41.5, "y": 0.906, "z": 100.5})"});
+  const AdvertRun run = play("boot-chop-boost-advert.jsonl", "40");
+  ASSERT_TRUE(run.activeInHierarchy(kSpeedOffer)) << "the offer stands from a new game on";
+  ASSERT_EQ(run.adverts("adHidden", "REWARDED").size(), 1u) << run.log;
+  EXPECT_TRUE(run.store.contains("MoveSpeedBoostremainingSeconds")) << "the boost runs";
+  EXPECT_NEAR(run.component("Player", "Animator")["speed"].get<float>(), 1.5f, 1e-4f);
 }
 
 TEST_F(AdvertScenario, TheSawmillsAdvertEntryPaysTenPlanksForAWatchedVideo) {
