@@ -56,9 +56,11 @@ Timeline read(const ProcessResult& r) {
   return t;
 }
 
+/// The wall clock is pinned and so follows game time: boosts and cooldowns run on it, and a run slowed
+/// by a loaded machine or the sanitizers would otherwise see them end at other moments of play.
 std::vector<std::string> args(const ScratchDir& dir, const std::string& save, const std::string& seconds) {
   return {"run", "--autopilot", "--save", dir.file(save), "--seed", "7", "--seconds", seconds,
-          "--dump-store", dir.file(save + ".json")};
+          "--clock", "2026-12-31T12:00:00Z", "--dump-store", dir.file(save + ".json")};
 }
 
 Timeline autopilot(const ScratchDir& dir, const std::string& save, const std::string& seconds = kCiSeconds) {
