@@ -72,8 +72,10 @@ protected:
     set({"PlayerPosition", "--string", position});
   }
   /// Boots the game (the boot scene starts the publisher services) and plays `script` for `seconds`.
+  /// The wall clock, which boosts run on, is pinned so that it follows game time on a slow machine too.
   AdvertRun play(const std::string& script, const std::string& seconds, const std::string& vendorSettings = "") {
-    std::vector<std::string> args = {"run", "--save", dir_.file("save.db"), "--seconds", seconds, "--input",
+    std::vector<std::string> args = {"run", "--save", dir_.file("save.db"), "--seconds", seconds,
+                                     "--clock", "2026-12-31T12:00:00Z", "--input",
                                      scenarioFile(script).string(), "--journal", dir_.file("journal.jsonl"),
                                      "--dump-store", dir_.file("store.json"), "--dump-scene", dir_.file("scene.json"),
                                      "--log", dir_.file("log.txt")};
