@@ -80,9 +80,10 @@ protected:
   }
 
 private:
+  // What each step reads, together (see TweenState).
   ChannelAccess<T> access_;
-  std::vector<T> points_;  // first and last are no offset
   float duration_;
+  std::vector<T> points_;  // first and last are no offset
   T origin_{};
 };
 
