@@ -1,15 +1,13 @@
 #pragma once
 // Easing functions: how a tween's progress through time maps to progress between its values.
 
-#include <cstdint>
-
 #include "platform/core/Codec.h"
 
 namespace dw {
 
 /// The shape of a tween's progress. Every ease starts at exactly 0 and ends at exactly 1; back and
 /// elastic eases pass beyond the range on the way.
-enum class Ease : uint8_t {
+enum class Ease {
   Linear,
   InSine,
   OutSine,

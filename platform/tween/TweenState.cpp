@@ -4,9 +4,6 @@
 
 namespace dw {
 
-// Keeps the layout described in the header: a subclass's state starts on the fourth cache line.
-static_assert(sizeof(TweenState) <= 192, "TweenState grew past three cache lines");
-
 namespace {
 // Frame times summed in floating point drift a little; a tween due within this is due.
 constexpr double kTimeSlack = 1e-9;

@@ -12,48 +12,27 @@
 namespace dw {
 
 /// How a tween with several loops goes round: from the start each time, or back and forth.
-enum class LoopType : uint8_t { Restart, Yoyo };
+enum class LoopType { Restart, Yoyo };
 DW_ENUM_NAMES(LoopType, "Restart", "Yoyo")
 
 /// One tween's settings and progress. A tween's timeline is its delay followed by its loops;
 /// subclasses say what a point of progress writes.
-///
-/// Runners step thousands of these a frame, so what every step reads comes first: with the vtable it
-/// fills the first cache line, the step callback starts the second, and what only starts, ends and
-/// finds tweens (id, start and end callbacks) follows, so that a subclass's own state begins on the
-/// fourth line.
 class TweenState {
 public:
   virtual ~TweenState() = default;
 
-private:
-  Ref<Object> target_;
-  double position_ = 0;
-  int64_t loopIndex_ = 0;
-
-public:
   float delay = 0;
   /// Number of loops; -1 loops without end.
   int loops = 1;
   LoopType loopType = LoopType::Restart;
   Ease ease = kDefaultEase;
+  std::string id;
   /// Advanced by real time, so it runs while the time scale is 0.
   bool realTime = false;
-  /// Set when a sequence took the tween; the sequence moves it, not the runner.
-  bool inSequence = false;
-
-private:
-  bool hasTarget_ = false;
-  bool started_ = false;
-  bool completed_ = false;
-  bool killed_ = false;
-
-public:
-  /// Runs after every step that wrote a value.
-  std::function<void()> onUpdate;
-  std::string id;
   /// Runs after the delay, when the start values have been read.
   std::function<void()> onStart;
+  /// Runs after every step that wrote a value.
+  std::function<void()> onUpdate;
   /// Runs once, when the last loop has reached its end (or the tween was completed on request).
   std::function<void()> onComplete;
 
@@ -79,6 +58,9 @@ public:
   bool started() const { return started_; }
   /// Delay plus every loop; negative when it loops without end.
   double totalDuration() const;
+
+  /// Set when a sequence took the tween; the sequence moves it, not the runner.
+  bool inSequence = false;
 
   /// Sets the start value instead of reading it when the tween starts; false if the value's type
   /// does not suit this tween.
@@ -106,6 +88,14 @@ private:
   int loopCount() const { return loops < 0 ? 1 : loops; }
   /// Where the last loop ends: the start after an even number of yoyo loops, else the end.
   float endProgress() const { return loopType == LoopType::Yoyo && loopCount() % 2 == 0 ? 0.0f : 1.0f; }
+
+  Ref<Object> target_;
+  bool hasTarget_ = false;
+  double position_ = 0;
+  int64_t loopIndex_ = 0;
+  bool started_ = false;
+  bool completed_ = false;
+  bool killed_ = false;
 };
 
 }  // namespace dw

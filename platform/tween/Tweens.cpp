@@ -80,10 +80,9 @@ protected:
   }
 
 private:
-  // What each step reads, together (see TweenState).
   ChannelAccess<T> access_;
-  float duration_;
   std::vector<T> points_;  // first and last are no offset
+  float duration_;
   T origin_{};
 };
 

@@ -97,7 +97,7 @@ public:
     requires std::is_same_v<Access, FunctionAccess<T>>
       : ValueTween(Access{std::move(get), std::move(set)}, end, duration) {}
   ValueTween(Access access, const T& end, float duration)
-      : access_(std::move(access)), duration_(duration), end_(end) {}
+      : access_(std::move(access)), end_(end), duration_(duration) {}
 
   bool assignFrom(const std::any& value) override {
     if (auto* v = std::any_cast<T>(&value)) return useFrom(*v);
@@ -132,11 +132,10 @@ private:
     return true;
   }
 
-  // What each step reads first (see TweenState).
   Access access_;
-  float duration_;
-  typename TweenValue<T>::Path path_{};
   T end_, from_{}, to_{};
+  typename TweenValue<T>::Path path_{};
+  float duration_;
   bool hasFrom_ = false;
   bool relative_ = false;
 };
