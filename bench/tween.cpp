@@ -26,6 +26,7 @@ void BM_UpdateFloatTweens(benchmark::State& state) {
     dw::tween::to<float>(
         nullptr, [&v] { return v; }, [&v](const float& x) { v = x; }, 1.0f, 2.0f)
         .setLoops(-1, dw::LoopType::Yoyo);
+  world.tweenPhase();
   for (auto _ : state) {
     world.tweenPhase();
     benchmark::DoNotOptimize(values.data());
@@ -48,6 +49,7 @@ void BM_UpdateTransformTweens(benchmark::State& state) {
       case 3: dw::tween::shakeRotation(t, 2, glm::vec3(10)).setLoops(-1); break;
     }
   }
+  world.tweenPhase();  // starts them all (reads start values), so the loop times running tweens only
   for (auto _ : state) world.tweenPhase();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -50,20 +50,20 @@ constexpr const char* kProbeKey = "\x01store-write-probe";
 // How long to wait for another process that has the file open (a save tool finishing) before giving up.
 constexpr int kBusyTimeoutMs = 1000;
 
-// The log size (in 4 KiB pages, 16 MiB) that wakes the checkpoint thread: one checkpoint in about four
-// thousand writes. A write that lands while the checkpoint waits for the disk can wait with it.
-constexpr int kCheckpointFrames = 4000;
-// A log that keeps growing past this while writes never pause (a checkpoint then never catches up)
-// is checkpointed while writes wait, so the file stays bounded under any flood of writes.
-constexpr int kBlockingCheckpointFrames = 16000;
+// How far the log grows (in 4 KiB pages, 4 MiB: about a thousand writes) between two wake-ups of the
+// checkpoint thread.
+constexpr int kCheckpointFrames = 1000;
 
 // Rewrites a row without changing anything, so the log gets its first page. When the log was just
-// emptied, this is what writes its header and waits for the disk to have it, on the thread that runs it.
+// emptied, this is what writes its header and waits for the disk to have it: done when the store opens.
 constexpr const char* kRestartLog =
     "BEGIN IMMEDIATE;"
     "INSERT OR REPLACE INTO store (key, type, value) VALUES (char(1) || 'store-write-probe', 2, 'probe');"
     "DELETE FROM store WHERE key = char(1) || 'store-write-probe';"
     "COMMIT";
+
+// A read that stays open until the next one replaces it (see SqliteStore::holdLog).
+constexpr const char* kHoldLog = "BEGIN; SELECT count(*) FROM store WHERE key = ''";
 
 /// Naps a few tens of microseconds before each try, for up to kBusyTimeoutMs in all; `start` holds
 /// when the first try of this wait failed.
@@ -368,27 +368,47 @@ SqliteStore::Outcome SqliteStore::restartLog(std::string& problem) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return Outcome::Failed;
   }
-  if (const int rc = sqlite3_open_v2(path_.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                     nullptr);
-      rc != SQLITE_OK) {
-    problem = std::string("cannot open a checkpoint connection: ") + sqlite3_errstr(rc);
+  for (sqlite3** db : {&checkpointDb_, &logHolders_[0], &logHolders_[1]}) {
+    if (const int rc =
+            sqlite3_open_v2(path_.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc != SQLITE_OK) {
+      problem = std::string("cannot open a checkpoint connection: ") + sqlite3_errstr(rc);
+      return Outcome::Failed;
+    }
+    sqlite3_busy_timeout(*db, kBusyTimeoutMs);
+  }
+  if (const int rc = holdLog(); rc != SQLITE_OK) {
+    problem = std::string("cannot hold its log: ") + sqlite3_errstr(rc);
     return Outcome::Failed;
   }
-  sqlite3_busy_timeout(checkpointDb_, kBusyTimeoutMs);
   checkpointer_ = std::thread([this] { checkpointLoop(); });
   return Outcome::Ok;
 }
 
 int SqliteStore::onCommit(void* store, sqlite3*, const char*, int frames) {
-  // Once per kCheckpointFrames pages, so a flood of writes does not keep the checkpoint thread on the log's locks.
-  if (frames >= kCheckpointFrames && frames % kCheckpointFrames < 2) {
-    auto* self = static_cast<SqliteStore*>(store);
+  // Runs on the committing thread, the only one that touches `framesAtWake_`.
+  auto* self = static_cast<SqliteStore*>(store);
+  if (frames < self->framesAtWake_ || frames - self->framesAtWake_ >= kCheckpointFrames) {
+    self->framesAtWake_ = frames;
     {
       std::lock_guard lock(self->checkpointMutex_);
       self->checkpointDue_ = true;
     }
     self->checkpointWake_.notify_one();
   }
+  return SQLITE_OK;
+}
+
+int SqliteStore::holdLog() {
+  // Begun while the log holds commits not yet copied, so the read takes one of the log's reader slots.
+  sqlite3* next = logHolders_[1 - holding_];
+  if (const int rc = sqlite3_exec(next, kHoldLog, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+    sqlite3_exec(next, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+  }
+  // The new hold is in place before the old one goes, so there is never a moment without one.
+  sqlite3_exec(logHolders_[holding_], "COMMIT", nullptr, nullptr, nullptr);
+  holding_ = 1 - holding_;
   return SQLITE_OK;
 }
 
@@ -399,19 +419,14 @@ void SqliteStore::checkpointLoop() {
     if (stopping_) return;
     checkpointDue_ = false;
     lock.unlock();
-    // Copies the log into the file while commits go on appending to it.
-    int logFrames = 0, copied = 0;
-    int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-    if (rc == SQLITE_OK && logFrames >= kBlockingCheckpointFrames)
-      rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_RESTART, &logFrames, &copied);
-    // Everything copied: this thread starts the log afresh, so no commit waits for the disk doing so.
-    if (rc == SQLITE_OK && copied == logFrames) rc = sqlite3_exec(checkpointDb_, kRestartLog, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-      // Commits go on into a longer log; the next wake-up tries again.
-      sqlite3_exec(checkpointDb_, "ROLLBACK", nullptr, nullptr, nullptr);
-      if ((rc & 0xff) != SQLITE_BUSY)
-        logWarning("store: cannot checkpoint " + path_ + ": " + sqlite3_errmsg(checkpointDb_));
-    }
+    // Copies the log into the file up to the new hold while commits go on appending to it; it waits
+    // for the disk here, never holding a lock a commit needs.
+    int rc = holdLog();
+    if (rc == SQLITE_OK)
+      rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Commits go on into a longer log; the next wake-up tries again.
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+      logWarning("store: cannot checkpoint " + path_ + ": " + sqlite3_errstr(rc));
     lock.lock();
   }
 }
@@ -425,8 +440,10 @@ void SqliteStore::stopCheckpoints() {
     checkpointWake_.notify_one();
     checkpointer_.join();
   }
-  sqlite3_close(checkpointDb_);
-  checkpointDb_ = nullptr;
+  for (sqlite3** db : {&checkpointDb_, &logHolders_[0], &logHolders_[1]}) {
+    sqlite3_close(*db);
+    *db = nullptr;
+  }
 }
 
 SqliteStore::Outcome SqliteStore::checkShape(std::string& problem) {

@@ -21,9 +21,11 @@ namespace dw {
 /// it is open (a second opener gets null). One thread at a time.
 ///
 /// A commit only appends to the write-ahead log, which the kernel keeps whatever becomes of the process.
-/// The work that waits for the disk stays off the caller's thread: the log is restarted when the store
-/// opens, and checkpoints (copying the log into the file, then starting the log afresh) run on a
-/// thread of the store's own with a connection of its own.
+/// The work that waits for the disk stays off the caller's thread: the log is started afresh when the
+/// store opens (that waits for the disk, and a commit that started it would wait with it), and
+/// checkpoints copy it into the file on a thread of the store's own, with connections of its own that
+/// never take the write lock while the store is open. So the log grows by what one session writes,
+/// about a page a write, and starts afresh at the next open.
 ///
 /// A read-write store reads every value when it opens and keeps them in memory with what it writes:
 /// nothing else writes the file while it is open, so play's reads (many keys a frame) never wait for
@@ -65,6 +67,10 @@ private:
   /// Takes the file for this store, starts its log afresh and starts the checkpoint thread.
   Outcome restartLog(std::string& problem);
   void stopCheckpoints();
+  /// Moves the read that holds the log to its newest commit; returns an SQLite code. SQLite starts the
+  /// log afresh at the first commit after a checkpoint has copied all of it, and that commit waits for
+  /// the disk; while a read of a commit still in the log is open, it never does.
+  int holdLog();
   void checkpointLoop();
   static int onCommit(void* store, sqlite3* db, const char* name, int frames);
   bool writeRow(const std::string& key, const std::optional<StoreValue>& value);
@@ -103,8 +109,13 @@ private:
   std::chrono::steady_clock::time_point busySince_;
   /// Held for the store's life: no second store opens the file meanwhile.
   int lockFd_ = -1;
-  /// The checkpoint thread's connection and its wake-up.
+  /// The checkpoint thread's connections and its wake-up: one checkpoints, the other two take turns
+  /// holding the log.
   sqlite3* checkpointDb_ = nullptr;
+  sqlite3* logHolders_[2] = {nullptr, nullptr};
+  int holding_ = 0;
+  /// The log's length in pages when the checkpoint thread was last woken (the committing thread's).
+  int framesAtWake_ = 0;
   std::thread checkpointer_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;

@@ -210,10 +210,12 @@ TEST_F(SqliteStoreTest, RowOfUnknownTypeReadsAsAbsentWithAnError) {
 
 // Writes keys in a forked child that reports each acknowledged write over a pipe, kills it with SIGKILL
 // mid-stream, and checks that every acknowledged write is in the file. Several rounds, so each one starts
-// from the WAL the previous kill left behind.
+// from the WAL the previous kill left behind. Each round writes enough for the checkpoint thread to copy
+// the log several times while the writes go on, and the megabytes of log a round leaves are started
+// afresh when the next store opens.
 TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
   constexpr int kRounds = 3;
-  constexpr int kAcksBeforeKill = 300;
+  constexpr int kAcksBeforeKill = 2500;
   std::vector<int> lastAcked(kRounds, -1);
   const auto key = [](int round, int i) { return "round" + std::to_string(round) + "." + std::to_string(i); };
   const auto valueFor = [](int i) {
@@ -251,8 +253,10 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
     ASSERT_GE(acked, kAcksBeforeKill - 1);
     lastAcked[round] = acked;
 
+    ASSERT_GT(fs::file_size(path_ + "-wal"), 4u << 20);
     auto store = openSqliteStore(path_);
     ASSERT_TRUE(store);
+    EXPECT_LT(fs::file_size(path_ + "-wal"), 64u << 10);
     for (int r = 0; r <= round; ++r) {
       EXPECT_GE(store->getInt("last" + std::to_string(r), -1), lastAcked[r]);
       for (int n = 0; n <= lastAcked[r]; ++n)
@@ -260,6 +264,28 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
     }
   }
   EXPECT_TRUE(asideNames().empty());
+}
+
+// SQLite starts the log afresh at the first commit after a checkpoint has copied all of it, and that
+// commit waits for the disk. The store's writes never do: the log's header, which a fresh start rewrites
+// with new salts, stays as it was through writes, the store's own checkpoints and checkpoints run from
+// outside, and every value reads back after reopening.
+TEST_F(SqliteStoreTest, WritesNeverStartTheLogAfreshWhileTheStoreIsOpen) {
+  constexpr int kWrites = 3000;
+  {
+    auto store = openSqliteStore(path_);
+    ASSERT_TRUE(store);
+    const std::string header = readFile(path_ + "-wal").substr(0, 32);
+    ASSERT_EQ(header.size(), 32u);
+    for (int i = 0; i < kWrites; ++i) {
+      ASSERT_TRUE(store->setInt("key" + std::to_string(i), i));
+      if (i % 500 == 0) querySave("PRAGMA wal_checkpoint(PASSIVE)");
+    }
+    EXPECT_EQ(readFile(path_ + "-wal").substr(0, 32), header);
+  }
+  auto reopened = openSqliteStore(path_);
+  ASSERT_TRUE(reopened);
+  for (int i = 0; i < kWrites; ++i) ASSERT_EQ(reopened->getInt("key" + std::to_string(i), -1), i) << i;
 }
 
 struct Damage {
