@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <glm/gtc/constants.hpp>
-#include <iterator>
 
 namespace dw {
 
@@ -193,10 +191,7 @@ std::shared_ptr<AudioClip> AssetLoader<AudioClip>::load(const std::filesystem::p
     readFields(recordInfo<SynthDescription>(), &synth, data, ctx);
     return std::make_shared<AudioClip>(synth.render(ctx));
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file.string() + ": cannot read the file");
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return std::make_shared<AudioClip>(AudioClip::fromWav(bytes, file.string()));
+  return std::make_shared<AudioClip>(AudioClip::fromWav(readBinaryFile(file), file.string()));
 }
 
 }  // namespace dw
