@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "platform/core/LoadContext.h"
@@ -99,7 +100,8 @@ private:
       ++p_;
       return true;
     }
-    auto& members = out.get_ref<Json::object_t&>();
+    // Members gather in this level's scratch list, so the object is allocated once at its final size.
+    std::vector<std::pair<std::string, Json>>& members = scratch(memberScratch_, depth);
     std::string key;
     for (;;) {
       skipSpace();
@@ -108,13 +110,17 @@ private:
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
       skipSpace();
-      // A repeated key keeps its place; its value is replaced below.
-      Json& slot = members.emplace(std::move(key), nullptr).first->second;
-      if (!value(slot, depth + 1)) return false;
+      // A repeated key keeps its place; its value is replaced.
+      auto slot = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
+      if (slot == members.end()) slot = members.emplace(members.end(), std::move(key), nullptr);
+      if (!value(slot->second, depth + 1)) return false;
       skipSpace();
       if (p_ == end_) return false;
       if (*p_ == '}') {
         ++p_;
+        auto& object = out.get_ref<Json::object_t&>();
+        object.reserve(members.size());
+        for (auto& [name, member] : members) object.emplace_back(std::move(name), std::move(member));
         return true;
       }
       if (*p_++ != ',') return false;
@@ -130,7 +136,7 @@ private:
       ++p_;
       return true;
     }
-    auto& items = out.get_ref<Json::array_t&>();
+    std::vector<Json>& items = scratch(itemScratch_, depth);
     for (;;) {
       skipSpace();
       if (!value(items.emplace_back(), depth + 1)) return false;
@@ -138,10 +144,20 @@ private:
       if (p_ == end_) return false;
       if (*p_ == ']') {
         ++p_;
+        auto& array = out.get_ref<Json::array_t&>();
+        array.reserve(items.size());
+        std::move(items.begin(), items.end(), std::back_inserter(array));
         return true;
       }
       if (*p_++ != ',') return false;
     }
+  }
+
+  /// The empty scratch list of nesting level `depth`; the levels never move, as outer ones are in use.
+  template <class T>
+  static std::vector<T>& scratch(std::vector<std::vector<T>>& levels, int depth) {
+    levels[size_t(depth)].clear();
+    return levels[size_t(depth)];
   }
 
   bool hex4(unsigned& out) {
@@ -296,6 +312,9 @@ private:
 
   const char* p_;
   const char* end_;
+  std::vector<std::vector<std::pair<std::string, Json>>> memberScratch_ =
+      std::vector<std::vector<std::pair<std::string, Json>>>(kMaxDepth);
+  std::vector<std::vector<Json>> itemScratch_ = std::vector<std::vector<Json>>(kMaxDepth);
 };
 
 }  // namespace
