@@ -70,25 +70,24 @@ void HeightmapArea::reflect(TypeBuilder& t) {
       .field("rows", &HeightmapArea::rows);
 }
 
-std::vector<float> HeightmapArea::heights() const {
-  std::vector<float> out;
-  out.reserve(size_t(columns) * size_t(rows));
-  for (int r = row; r < row + rows; ++r) {
-    const auto first = asset->heights.begin() + long(r) * asset->columns + column;
-    out.insert(out.end(), first, first + columns);
+namespace {
+/// The samples of `area` out of a whole map's `samples`, row by row.
+template <class T>
+std::vector<T> heightmapAreaOf(const HeightmapArea& area, const std::vector<T>& samples) {
+  std::vector<T> out;
+  out.reserve(size_t(area.columns) * size_t(area.rows));
+  for (int r = area.row; r < area.row + area.rows; ++r) {
+    const auto first = samples.begin() + long(r) * area.asset->columns + area.column;
+    out.insert(out.end(), first, first + area.columns);
   }
   return out;
 }
+}  // namespace
+
+std::vector<float> HeightmapArea::heights() const { return heightmapAreaOf(*this, asset->heights); }
 
 std::vector<Color> HeightmapArea::colors() const {
-  std::vector<Color> out;
-  if (asset->colors.empty()) return out;
-  out.reserve(size_t(columns) * size_t(rows));
-  for (int r = row; r < row + rows; ++r) {
-    const auto first = asset->colors.begin() + long(r) * asset->columns + column;
-    out.insert(out.end(), first, first + columns);
-  }
-  return out;
+  return asset->colors.empty() ? std::vector<Color>{} : heightmapAreaOf(*this, asset->colors);
 }
 
 void Codec<HeightmapArea>::read(const Json& j, HeightmapArea& area, LoadContext& ctx) {
