@@ -56,7 +56,8 @@ std::mutex& Resources::mutex() {
 }
 
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>>& Resources::cache() {
-  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> c;
+  // Never destroyed: freeing every asset at exit only delays the exit (assets hold no files).
+  static auto& c = *new std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>>;
   return c;
 }
 
