@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/JsonText.h"
 
@@ -57,16 +56,36 @@ std::mutex& Resources::mutex() {
 }
 
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>>& Resources::cache() {
-  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> c;
+  // Never destroyed: freeing every asset at exit only delays the exit (assets hold no files).
+  static auto& c = *new std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>>;
   return c;
 }
 
-Json readJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
+namespace {
+/// The whole file in one read, into a container of bytes or characters.
+template <class Bytes>
+Bytes readWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw LoadError(file.string() + ": cannot read the file");
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseJsonText(text.str(), file.string());
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  Bytes bytes;
+  if (size > 0) {
+    bytes.resize(size_t(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+  }
+  if (!in || in.gcount() != std::max<std::streamoff>(size, 0)) throw LoadError(file.string() + ": cannot read the file");
+  return bytes;
+}
+}  // namespace
+
+Json readJsonFile(const std::filesystem::path& file) {
+  return parseJsonText(readWholeFile<std::string>(file), file.string());
+}
+
+std::vector<std::uint8_t> readBinaryFile(const std::filesystem::path& file) {
+  return readWholeFile<std::vector<std::uint8_t>>(file);
 }
 
 }  // namespace dw

@@ -2,6 +2,7 @@
 // Data assets loaded by resource path from `assets/Resources/...` ("Items/Wood" is
 // `assets/Resources/Items/Wood.json`). Loaded assets are cached and shared read-only.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -58,6 +59,8 @@ private:
 
 /// Reads a whole file; a LoadError names the file when it cannot be read or parsed.
 Json readJsonFile(const std::filesystem::path& file);
+/// The bytes of a whole file; a LoadError names the file when it cannot be read.
+std::vector<std::uint8_t> readBinaryFile(const std::filesystem::path& file);
 
 /// An asset field in scene data: written as the asset's resource path.
 template <class T>

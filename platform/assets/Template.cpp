@@ -16,8 +16,9 @@ struct Library {
   std::vector<std::unique_ptr<TemplateSet>> sets;
   std::map<std::string, std::unique_ptr<Template>> resources;
 };
+/// Never destroyed: freeing every template's data at exit only delays the exit (it holds no files).
 Library& library() {
-  static Library lib;
+  static Library& lib = *new Library;
   return lib;
 }
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <glm/gtc/constants.hpp>
-#include <iterator>
 
 namespace dw {
 
@@ -17,6 +15,25 @@ uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 constexpr uint16_t kFormatPcm = 1, kFormatFloat = 3, kFormatExtensible = 0xFFFE;
 
 }  // namespace
+
+AudioClip::AudioClip(int sampleRate, int channels, std::vector<float> samples)
+    : sampleRate(sampleRate), channels(channels), frames_(channels > 0 ? samples.size() / size_t(channels) : 0) {
+  samples_->data = std::move(samples);
+}
+
+AudioClip::AudioClip(int sampleRate, int channels, size_t frames, std::function<std::vector<float>()> make)
+    : sampleRate(sampleRate), channels(channels), frames_(frames) {
+  samples_->make = std::move(make);
+}
+
+const std::vector<float>& AudioClip::samples() const {
+  std::call_once(samples_->made, [&] {
+    if (!samples_->make) return;
+    samples_->data = samples_->make();
+    samples_->make = nullptr;
+  });
+  return samples_->data;
+}
 
 AudioClip AudioClip::fromWav(const std::vector<uint8_t>& bytes, const std::string& where) {
   auto fail = [&](const std::string& what) -> void { throw LoadError(where + ": " + what); };
@@ -64,26 +81,23 @@ AudioClip AudioClip::fromWav(const std::vector<uint8_t>& bytes, const std::strin
     fail("unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) +
          " bits (PCM 8 or 16 bit, or 32-bit float)");
 
-  AudioClip clip;
-  clip.sampleRate = int(rate);
-  clip.channels = channels;
   const size_t width = bits / 8, frame = width * channels;
   const size_t count = dataSize / frame * channels;  // a trailing partial frame is padding, not sound
-  clip.samples.resize(count);
+  std::vector<float> samples(count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = data + i * width;
     if (flt) {
       const uint32_t u = readU32(p);
       float f;
       std::memcpy(&f, &u, sizeof f);
-      clip.samples[i] = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
+      samples[i] = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
     } else if (bits == 16) {
-      clip.samples[i] = float(int16_t(readU16(p))) / 32768.0f;
+      samples[i] = float(int16_t(readU16(p))) / 32768.0f;
     } else {
-      clip.samples[i] = (float(p[0]) - 128.0f) / 128.0f;
+      samples[i] = (float(p[0]) - 128.0f) / 128.0f;
     }
   }
-  return clip;
+  return AudioClip(int(rate), channels, std::move(samples));
 }
 
 void SynthDescription::reflect(TypeBuilder& t) {
@@ -109,39 +123,51 @@ void LayeredSynthDescription::reflect(TypeBuilder& t) {
 AudioClip LayeredSynthDescription::render(LoadContext& ctx) const {
   if (layers.empty()) ctx.fail("layers: at least one layer is needed");
   if (!(peak > 0 && peak <= 1)) ctx.fail("peak must be above 0 and at most 1");
-  AudioClip mix;
-  mix.sampleRate = layers.front().sampleRate;
-  mix.channels = 1;
+  const int sampleRate = layers.front().sampleRate;
+  std::vector<size_t> starts;
+  size_t frames = 0;
   for (size_t i = 0; i < layers.size(); ++i) {
     const SynthDescription& layer = layers[i];
     LoadContext::Scope scope(ctx, "layers[" + std::to_string(i) + "]");
-    if (layer.sampleRate != mix.sampleRate) ctx.fail("sampleRate differs from the first layer's");
+    if (layer.sampleRate != sampleRate) ctx.fail("sampleRate differs from the first layer's");
     if (!(layer.delay >= 0 && layer.delay <= 60)) ctx.fail("delay must be within 0 to 60 seconds");
-    const AudioClip tone = layer.render(ctx);
-    const size_t start = size_t(std::lround(double(layer.delay) * mix.sampleRate));
-    if (mix.samples.size() < start + tone.samples.size()) mix.samples.resize(start + tone.samples.size(), 0.0f);
-    for (size_t s = 0; s < tone.samples.size(); ++s) mix.samples[start + s] += tone.samples[s];
+    layer.check(ctx);
+    starts.push_back(size_t(std::lround(double(layer.delay) * sampleRate)));
+    frames = std::max(frames, starts.back() + layer.frameCount());
   }
-  float loudest = 0;
-  for (float s : mix.samples) loudest = std::max(loudest, std::abs(s));
-  if (loudest > peak)
-    for (float& s : mix.samples) s *= peak / loudest;
-  return mix;
+  return AudioClip(sampleRate, 1, frames, [layers = layers, starts, frames, peak = peak] {
+    std::vector<float> mix(frames, 0.0f);
+    for (size_t i = 0; i < layers.size(); ++i) {
+      const std::vector<float> tone = layers[i].samples();
+      for (size_t s = 0; s < tone.size(); ++s) mix[starts[i] + s] += tone[s];
+    }
+    float loudest = 0;
+    for (float s : mix) loudest = std::max(loudest, std::abs(s));
+    if (loudest > peak)
+      for (float& s : mix) s *= peak / loudest;
+    return mix;
+  });
 }
 
 AudioClip SynthDescription::render(LoadContext& ctx) const {
+  check(ctx);
+  return AudioClip(sampleRate, 1, frameCount(), [tone = *this] { return tone.samples(); });
+}
+
+size_t SynthDescription::frameCount() const { return size_t(std::lround(double(duration) * sampleRate)); }
+
+void SynthDescription::check(LoadContext& ctx) const {
   if (!(duration > 0 && duration <= 60)) ctx.fail("duration must be above 0 and at most 60 seconds");
   if (sampleRate < 8000 || sampleRate > 192000) ctx.fail("sampleRate must be between 8000 and 192000");
   if (!(frequency > 0)) ctx.fail("frequency must be above 0");
   if (attack < 0 || decay < 0 || release < 0 || sustain < 0 || sustain > 1)
     ctx.fail("envelope times must not be negative and sustain must be within 0 to 1");
   if (lowpass < 0) ctx.fail("lowpass must not be negative");
+}
 
-  AudioClip clip;
-  clip.sampleRate = sampleRate;
-  clip.channels = 1;
-  const size_t count = size_t(std::lround(double(duration) * sampleRate));
-  clip.samples.resize(count);
+std::vector<float> SynthDescription::samples() const {
+  const size_t count = frameCount();
+  std::vector<float> out(count);
   uint32_t noise = uint32_t(seed);  // a plain LCG: the same clip on every build
   const float endFrequency = frequencyEnd > 0 ? frequencyEnd : frequency;
   double phase = 0;  // in cycles, so a glide stays continuous
@@ -171,10 +197,10 @@ AudioClip SynthDescription::render(LoadContext& ctx) const {
         break;
     }
     filtered += smoothing * (wave - filtered);
-    clip.samples[i] = std::clamp(filtered * env * volume, -1.0f, 1.0f);
+    out[i] = std::clamp(filtered * env * volume, -1.0f, 1.0f);
     phase += (frequency + (endFrequency - frequency) * progress) / double(sampleRate);
   }
-  return clip;
+  return out;
 }
 
 std::filesystem::path AssetLoader<AudioClip>::find(const std::string& resourcePath) {
@@ -193,10 +219,7 @@ std::shared_ptr<AudioClip> AssetLoader<AudioClip>::load(const std::filesystem::p
     readFields(recordInfo<SynthDescription>(), &synth, data, ctx);
     return std::make_shared<AudioClip>(synth.render(ctx));
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file.string() + ": cannot read the file");
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return std::make_shared<AudioClip>(AudioClip::fromWav(bytes, file.string()));
+  return std::make_shared<AudioClip>(AudioClip::fromWav(readBinaryFile(file), file.string()));
 }
 
 }  // namespace dw

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,20 +20,38 @@
 
 namespace dw {
 
-/// Decoded sound: interleaved float samples in [-1, 1].
+/// Sound: interleaved float samples in [-1, 1]. A synthesised clip knows its length at once and makes
+/// its samples the first time they are asked for (when it first plays), so loading a scene's sounds
+/// costs nothing until they are heard, and a headless run, which only records lengths, never makes them.
 struct AudioClip : Asset {
   int sampleRate = 44100;
   int channels = 1;
-  std::vector<float> samples;
 
+  AudioClip() = default;
+  AudioClip(int sampleRate, int channels, std::vector<float> samples);
+  /// `frames` sample frames that `make` returns (frames × channels samples) on first use.
+  AudioClip(int sampleRate, int channels, size_t frames, std::function<std::vector<float>()> make);
+
+  /// The samples, made now if they have not been yet; safe from any thread.
+  const std::vector<float>& samples() const;
   /// Sample frames (one sample per channel each).
-  size_t frameCount() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+  size_t frameCount() const { return frames_; }
   /// Seconds at normal pitch.
   double length() const { return sampleRate > 0 ? double(frameCount()) / sampleRate : 0.0; }
 
   /// Decodes a RIFF/WAVE image: PCM 8 or 16 bit, or 32-bit float, mono or stereo. A LoadError
   /// names `where` and says what is wrong.
   static AudioClip fromWav(const std::vector<uint8_t>& bytes, const std::string& where);
+
+private:
+  /// Shared by copies of the clip, which are the same sound.
+  struct Samples {
+    std::once_flag made;
+    std::function<std::vector<float>()> make;
+    std::vector<float> data;
+  };
+  size_t frames_ = 0;
+  std::shared_ptr<Samples> samples_ = std::make_shared<Samples>();
 };
 
 enum class Waveform { Sine, Square, Triangle, Saw, Noise };
@@ -55,8 +75,14 @@ struct SynthDescription {
   float delay = 0;
 
   static void reflect(TypeBuilder& t);
-  /// Renders the tone; a LoadError names `ctx`'s place when a value is out of range.
+  /// The tone's clip, made when first played; a LoadError names `ctx`'s place when a value is out of range.
   AudioClip render(LoadContext& ctx) const;
+  /// Throws a LoadError naming `ctx`'s place when a value is out of range.
+  void check(LoadContext& ctx) const;
+  /// Sample frames of the tone.
+  size_t frameCount() const;
+  /// The tone's samples; the description must have passed `check`.
+  std::vector<float> samples() const;
 };
 
 /// A sound mixed from tones. The mix is scaled down when its loudest sample would pass `peak`, so
@@ -66,8 +92,8 @@ struct LayeredSynthDescription {
   float peak = 0.8f;
 
   static void reflect(TypeBuilder& t);
-  /// Renders at the first layer's sample rate (every layer must share it); a LoadError names `ctx`'s
-  /// place and the layer when a value is out of range.
+  /// The mix at the first layer's sample rate (every layer must share it), made when first played; a
+  /// LoadError names `ctx`'s place and the layer when a value is out of range.
   AudioClip render(LoadContext& ctx) const;
 };
 

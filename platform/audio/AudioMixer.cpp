@@ -15,6 +15,7 @@ void AudioMixer::setOutputFormat(int outputRate, int outputChannels) {
 
 VoiceId AudioMixer::play(const VoiceRequest& request) {
   if (!request.clip || request.clip->frameCount() == 0) return 0;
+  request.clip->samples();  // a synthesised clip is made here, on first play, not in the mixing callback
   std::lock_guard lock(mutex_);
   const VoiceId id = next_++;
   voices_.push_back({id, request.clip, 0.0, request.volume, request.pitch, request.loop});
@@ -52,8 +53,9 @@ float AudioMixer::sample(const Voice& v, int c) const {
   size_t i1 = i0 + 1;
   if (i1 >= frames) i1 = v.loop ? 0 : frames - 1;
   const float t = float(v.position - double(i0));
+  const std::vector<float>& samples = clip.samples();
   auto read = [&](size_t frame) {
-    const float* f = &clip.samples[frame * size_t(clip.channels)];
+    const float* f = &samples[frame * size_t(clip.channels)];
     if (clip.channels == 1) return f[0];
     return outputChannels_ == 1 ? 0.5f * (f[0] + f[1]) : f[std::min(c, 1)];
   };

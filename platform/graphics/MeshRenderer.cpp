@@ -21,6 +21,7 @@ void MeshRenderer::reflect(TypeBuilder& t) {
       .field("receiveShadows", &MeshRenderer::receiveShadows)
       .field("heights", &MeshRenderer::heights)
       .field("heightColumns", &MeshRenderer::heightColumns)
+      .field("heightmap", &MeshRenderer::heightmap)
       .field("vertices", &MeshRenderer::vertices)
       .field("indices", &MeshRenderer::indices)
       .field("colors", &MeshRenderer::colors)
@@ -30,6 +31,11 @@ void MeshRenderer::reflect(TypeBuilder& t) {
 }
 
 void MeshRenderer::awake() {
+  if (heightmap) {
+    heights = heightmap.heights();
+    heightColumns = heightmap.columns;
+    colors = heightmap.colors();
+  }
   if (const std::string error = dataError(); !error.empty())
     logError("MeshRenderer on '" + gameObject().path() + "': " + error + "; nothing is drawn");
 }

@@ -15,7 +15,9 @@
 //   Triangles `vertices` scaled by `size`, three `indices` per triangle
 //   Model     the triangles of a model asset (`model`, see Model.h) scaled by `size`
 // Heightfields and triangle meshes may colour their points: `colors` holds one colour per height or
-// per vertex, which multiplies the main colour. A plane with `waveHeight` above 0 is a water surface:
+// per vertex, which multiplies the main colour. A heightfield may take its heights and colours from a
+// `heightmap` instead (an area of a heightmap asset, see Heightmap.h), which fills `heights`,
+// `heightColumns` and `colors` when the object wakes. A plane with `waveHeight` above 0 is a water surface:
 // finely divided, its vertices rise and fall in moving waves of that height (in world units).
 // The result is then offset by `center`, and the blend shapes apply before the object's transform.
 
@@ -26,6 +28,7 @@
 #include "platform/core/Bounds.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Color.h"
+#include "platform/assets/Heightmap.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Component.h"
 
@@ -65,6 +68,7 @@ public:
   bool receiveShadows = true;
   std::vector<float> heights;
   int heightColumns = 0;
+  HeightmapArea heightmap;
   std::vector<glm::vec3> vertices;
   std::vector<int> indices;
   std::vector<Color> colors;
@@ -74,7 +78,7 @@ public:
 
   static void reflect(TypeBuilder& t);
 
-  /// Checks the heightfield or mesh data once the object wakes; logs what is wrong and where.
+  /// Takes the heightmap's area, then checks the heightfield or mesh data; logs what is wrong and where.
   void awake() override;
 
   float alpha() const { return color.a; }

@@ -54,7 +54,16 @@ struct PhysicsWorld::Bullet {
     world.getPairCache()->setOverlapFilterCallback(&filter);
   }
 
-  btDefaultCollisionConfiguration config;
+  /// Bullet fills its contact and pair pools when the world is made (4,096 of each by default, megabytes
+  /// touched before the first step); past these it allocates, so smaller pools only make the start quicker.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
+
+  btDefaultCollisionConfiguration config{poolSizes()};
   Dispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

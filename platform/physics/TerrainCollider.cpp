@@ -62,7 +62,17 @@ Json Codec<HeightGrid>::write(const HeightGrid& grid) {
 void TerrainCollider::reflect(TypeBuilder& t) {
   t.base<Collider>()
       .field("heights", &TerrainCollider::heights_)
+      .field("heightmap", &TerrainCollider::heightmap_)
       .field("cellSize", &TerrainCollider::cellSize_);
+}
+
+void TerrainCollider::awake() {
+  if (!heightmap_) return;
+  const std::vector<float> samples = heightmap_.heights();
+  HeightGrid grid;
+  for (size_t first = 0; first < samples.size(); first += size_t(heightmap_.columns))
+    grid.rows.emplace_back(samples.begin() + long(first), samples.begin() + long(first) + heightmap_.columns);
+  setHeights(std::move(grid));
 }
 
 void TerrainCollider::setHeights(HeightGrid heights) {

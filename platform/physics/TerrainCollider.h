@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/assets/Heightmap.h"
 #include "platform/physics/Collider.h"
 
 namespace dw {
@@ -24,9 +25,13 @@ struct Codec<HeightGrid> {
 
 /// Ground from a height grid: the height of row r, column c sits at local (c, height, r) × cellSize
 /// (height unscaled by cellSize) plus `center`, so the grid starts at the object's origin. It never
-/// moves with a Rigidbody.
+/// moves with a Rigidbody. The grid is given in `heights`, or as a `heightmap` (an asset, or an area of
+/// one), which takes its place when the object wakes.
 class TerrainCollider : public Collider {
 public:
+  /// Takes the heightmap's heights, when one is given.
+  void awake() override;
+
   const HeightGrid& heights() const { return heights_; }
   /// A grid smaller than 2 by 2 or with ragged rows leaves the collider empty.
   void setHeights(HeightGrid heights);
@@ -42,6 +47,7 @@ protected:
 
 private:
   HeightGrid heights_;
+  HeightmapArea heightmap_;
   float cellSize_ = 1.0f;
 };
 

@@ -13,7 +13,7 @@ void mixCallback(void* user, Uint8* stream, int bytes) {
 }
 }  // namespace
 
-bool SdlAudioBackend::openDevice(std::string& error) {
+bool SdlAudioBackend::openDevice(int bufferFrames, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;
@@ -22,7 +22,7 @@ bool SdlAudioBackend::openDevice(std::string& error) {
   want.freq = 48000;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = Uint16(bufferFrames);
   want.callback = mixCallback;
   want.userdata = static_cast<AudioMixer*>(this);
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
@@ -46,11 +46,13 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
 
 void SdlAudioBackend::openDeviceOrDummy() {
   std::string error;
-  if (openDevice(error)) return;
+  if (openDevice(1024, error)) return;
   logInfo("Audio: no sound device (" + error + "); using SDL's dummy audio driver");
   // Above the environment's choice, which is what failed.
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  if (!openDevice(error)) logError("Audio: SDL audio cannot start: " + error);
+  // The dummy driver sleeps a whole buffer between callbacks, and closing waits for that sleep: short
+  // buffers let a session end without a pause (nothing is heard, so latency does not matter).
+  if (!openDevice(256, error)) logError("Audio: SDL audio cannot start: " + error);
 }
 
 bool SdlAudioBackend::waitUntilOpen() {

@@ -28,7 +28,8 @@ public:
 private:
   SdlAudioBackend() : AudioMixer(48000, 2) {}
   void openDeviceOrDummy();
-  bool openDevice(std::string& error);
+  /// Opens the current driver's default device with buffers of `bufferFrames` sample frames.
+  bool openDevice(int bufferFrames, std::string& error);
 
   std::thread opening_;
   uint32_t device_ = 0;

@@ -1,8 +1,5 @@
 #include "platform/ui/Sprite.h"
 
-#include <fstream>
-#include <iterator>
-
 #include <stb_image.h>
 
 namespace dw {
@@ -46,10 +43,7 @@ std::filesystem::path AssetLoader<Sprite>::find(const std::string& resourcePath)
 
 std::shared_ptr<Sprite> AssetLoader<Sprite>::load(const std::filesystem::path& file, LoadContext& ctx) {
   if (file.extension() == ".png") {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(file.string() + ": cannot read the file");
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Sprite::fromPng(bytes, file.string());
+    return Sprite::fromPng(readBinaryFile(file), file.string());
   }
   GeneratedIcon icon;
   readFields(recordInfo<GeneratedIcon>(), &icon, readJsonFile(file), ctx);

@@ -49,11 +49,11 @@ TEST_F(AudioManagerTest, EveryIndexHasItsOwnShortCleanClip) {
     EXPECT_GT(clip.length(), 0.03);
     EXPECT_LT(clip.length(), 1.0);
     float peak = 0;
-    for (float s : clip.samples) peak = std::max(peak, std::abs(s));
+    for (float s : clip.samples()) peak = std::max(peak, std::abs(s));
     EXPECT_LE(peak, 0.8f + 1e-5f);  // never clipped, with headroom for overlaps
     EXPECT_GT(peak, 0.3f);          // and clearly audible
-    EXPECT_LT(std::abs(clip.samples.back()), 0.02f);  // ends without a click
-    for (size_t j = 0; j < i; ++j) EXPECT_NE(clip.samples, table[j]->samples) << "same as " << table[j].path;
+    EXPECT_LT(std::abs(clip.samples().back()), 0.02f);  // ends without a click
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(clip.samples(), table[j]->samples()) << "same as " << table[j].path;
   }
 }
 

@@ -41,8 +41,8 @@ TEST(WavDecoding, FormatsAndLayouts) {
     const AudioClip clip = AudioClip::fromWav(makeWav(c.format), "test.wav");
     EXPECT_EQ(clip.sampleRate, c.rate);
     EXPECT_EQ(clip.channels, c.channels);
-    ASSERT_EQ(clip.samples.size(), c.samples.size());
-    for (size_t i = 0; i < c.samples.size(); ++i) EXPECT_NEAR(clip.samples[i], c.samples[i], 1e-6f) << "sample " << i;
+    ASSERT_EQ(clip.samples().size(), c.samples.size());
+    for (size_t i = 0; i < c.samples.size(); ++i) EXPECT_NEAR(clip.samples()[i], c.samples[i], 1e-6f) << "sample " << i;
     EXPECT_DOUBLE_EQ(clip.length(), double(c.samples.size() / size_t(c.channels)) / c.rate);
   }
 }
@@ -130,6 +130,7 @@ TEST(SynthesisedClips, LengthAndSampleCount) {
     const AudioClip clip = synth(c.json);
     EXPECT_EQ(clip.channels, 1);
     EXPECT_EQ(clip.frameCount(), c.frames);
+    EXPECT_EQ(clip.samples().size(), c.frames);  // the length known before the samples are made is theirs
     EXPECT_NEAR(clip.length(), Json::parse(c.json)["duration"].get<double>(), 1e-9);
   }
 }
@@ -139,18 +140,18 @@ TEST(SynthesisedClips, PitchEnvelopeAndRepeatableNoise) {
                                    "attack": 0.1, "decay": 0, "sustain": 1, "release": 0.1})");
   int crossings = 0;
   float peak = 0;
-  for (size_t i = 1; i < tone.samples.size(); ++i) {
-    crossings += (tone.samples[i - 1] < 0) != (tone.samples[i] < 0);
-    peak = std::max(peak, std::abs(tone.samples[i]));
+  for (size_t i = 1; i < tone.samples().size(); ++i) {
+    crossings += (tone.samples()[i - 1] < 0) != (tone.samples()[i] < 0);
+    peak = std::max(peak, std::abs(tone.samples()[i]));
   }
   EXPECT_NEAR(crossings, 200, 2);  // two per cycle
   EXPECT_NEAR(peak, 0.5f, 1e-3f);
-  EXPECT_LT(std::abs(tone.samples[40]), 0.5f * 0.06f);   // 5 ms into a 100 ms attack
-  EXPECT_LT(std::abs(tone.samples.back()), 0.5f * 0.01f);  // released to silence
+  EXPECT_LT(std::abs(tone.samples()[40]), 0.5f * 0.06f);   // 5 ms into a 100 ms attack
+  EXPECT_LT(std::abs(tone.samples().back()), 0.5f * 0.01f);  // released to silence
 
-  const auto a = synth(R"({"waveform": "Noise", "seed": 3})").samples;
-  EXPECT_EQ(a, synth(R"({"waveform": "Noise", "seed": 3})").samples);
-  EXPECT_NE(a, synth(R"({"waveform": "Noise", "seed": 4})").samples);
+  const auto a = synth(R"({"waveform": "Noise", "seed": 3})").samples();
+  EXPECT_EQ(a, synth(R"({"waveform": "Noise", "seed": 3})").samples());
+  EXPECT_NE(a, synth(R"({"waveform": "Noise", "seed": 4})").samples());
 }
 
 TEST(SynthesisedClips, OutOfRangeValuesNameTheFile) {
@@ -180,8 +181,9 @@ TEST(SynthesisedClips, LayersStartAtTheirDelayAndTheMixStaysUnderItsPeak) {
       {"frequency": 300, "duration": 0.25, "delay": 0.5, "sampleRate": 8000, "sustain": 1, "decay": 0},
       {"frequency": 500, "duration": 0.5, "sampleRate": 8000, "sustain": 1, "decay": 0}]})");
   EXPECT_EQ(chord.frameCount(), 6000u);  // the last layer ends at 0.75 s
+  EXPECT_EQ(chord.samples().size(), 6000u);
   float peak = 0;
-  for (float s : chord.samples) peak = std::max(peak, std::abs(s));
+  for (float s : chord.samples()) peak = std::max(peak, std::abs(s));
   EXPECT_NEAR(peak, 0.5f, 1e-4f);  // two full tones together would pass 1: scaled down, not clipped
 
   // A quiet mix keeps its level; the lone second layer sounds from its delay on.
@@ -189,7 +191,7 @@ TEST(SynthesisedClips, LayersStartAtTheirDelayAndTheMixStaysUnderItsPeak) {
       {"duration": 0.1, "delay": 0.2, "sampleRate": 8000, "volume": 0.2, "frequency": 1000}]})");
   const auto loudest = [&](size_t from, size_t to) {
     float m = 0;
-    for (size_t i = from; i < to; ++i) m = std::max(m, std::abs(quiet.samples[i]));
+    for (size_t i = from; i < to; ++i) m = std::max(m, std::abs(quiet.samples()[i]));
     return m;
   };
   EXPECT_NEAR(loudest(0, 800), 0.2f, 0.01f);
@@ -200,7 +202,7 @@ TEST(SynthesisedClips, LayersStartAtTheirDelayAndTheMixStaysUnderItsPeak) {
 TEST(SynthesisedClips, ALowPassSoftensNoise) {
   const auto roughness = [](const AudioClip& c) {
     double sum = 0;
-    for (size_t i = 1; i < c.samples.size(); ++i) sum += std::abs(c.samples[i] - c.samples[i - 1]);
+    for (size_t i = 1; i < c.samples().size(); ++i) sum += std::abs(c.samples()[i] - c.samples()[i - 1]);
     return sum;
   };
   const AudioClip raw = synth(R"({"waveform": "Noise", "sampleRate": 8000})");

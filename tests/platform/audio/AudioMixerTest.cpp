@@ -13,11 +13,10 @@ namespace dw {
 namespace {
 
 std::shared_ptr<const AudioClip> constantClip(int rate, int channels, std::vector<float> frame, size_t frames) {
-  auto clip = std::make_shared<AudioClip>();
+  std::vector<float> samples;
+  for (size_t i = 0; i < frames; ++i) samples.insert(samples.end(), frame.begin(), frame.end());
+  auto clip = std::make_shared<AudioClip>(rate, channels, std::move(samples));
   clip->name = "Constant";
-  clip->sampleRate = rate;
-  clip->channels = channels;
-  for (size_t i = 0; i < frames; ++i) clip->samples.insert(clip->samples.end(), frame.begin(), frame.end());
   return clip;
 }
 
