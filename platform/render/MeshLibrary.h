@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <GL/glcorearb.h>
 #include <glm/glm.hpp>
@@ -57,6 +58,11 @@ class MeshLibrary {
 public:
   /// The mesh a renderer draws at detail `level` (see PrimitiveMesh.h); null when it has nothing to draw.
   GpuMesh* meshFor(const MeshRenderer& renderer, int level = 0);
+  /// Quads per side of a water tile (the renderer draws water in tiles of 25 units): fine enough
+  /// for waves a few units long.
+  static constexpr int kWaterCells = 12;
+  /// A water tile's grid with only the quads `keep` marks (kWaterCells by kWaterCells, row by row).
+  GpuMesh* waterCells(const std::vector<bool>& keep);
 
 private:
   GpuMesh* cached(const std::string& key, const std::function<MeshData()>& build);
