@@ -634,6 +634,9 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   };
   drawBatches(opaque_);
   if (sky) drawSky(viewProj, zenith, horizon);
+  // A software rasteriser starts on the commands it has once they are flushed: the opaque world
+  // is filled in while this thread goes on with the see-through pass and the interface.
+  glFlush();
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
