@@ -40,6 +40,7 @@ public:
   /// starting at `first`.
   void drawInstances(GLuint instances, size_t first, size_t count) const;
   bool doubleSided() const { return doubleSided_; }
+  size_t triangleCount() const { return size_t(indexCount_) / 3; }
   bool faceted() const { return faceted_; }
   /// The box in shape space that holds every vertex, for culling.
   const glm::vec3& boundsMin() const { return min_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -289,6 +290,9 @@ void main() {
   if (vColor.a <= 0.002) discard;
   fragColor = vColor;
 })";
+
+/// Triangles sent to the rasteriser between flushes of the opaque pass.
+constexpr size_t kTrianglesPerFlush = 2000;
 
 /// World units per side of a drawn water tile.
 constexpr float kWaterTileSize = 25.0f;
@@ -621,7 +625,11 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  auto drawBatches = [&](const std::vector<Batch>& batches) {
+  // A software rasteriser starts on the commands it has once they are flushed, while this thread
+  // shades and sorts the vertices of what comes next; a flush every few thousand triangles keeps
+  // both at work instead of one waiting for the other.
+  size_t unflushed = 0;
+  auto drawBatches = [&](const std::vector<Batch>& batches, size_t flushEvery) {
     for (const Batch& b : batches) {
       if (b.placed.empty()) continue;
       if (b.mesh->doubleSided()) glDisable(GL_CULL_FACE);
@@ -630,12 +638,16 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       meshProgram.set("uTwoSided", b.mesh->doubleSided() ? 1 : 0);
       b.mesh->drawInstances(meshInstances_, b.first, b.placed.size());
       ++stats_.drawCalls;
+      unflushed += b.mesh->triangleCount() * b.placed.size();
+      if (unflushed >= flushEvery) {
+        glFlush();
+        unflushed = 0;
+      }
     }
   };
-  drawBatches(opaque_);
+  drawBatches(opaque_, kTrianglesPerFlush);
   if (sky) drawSky(viewProj, zenith, horizon);
-  // A software rasteriser starts on the commands it has once they are flushed: the opaque world
-  // is filled in while this thread goes on with the see-through pass and the interface.
+  // The opaque world is filled in while the see-through pass and the interface are drawn.
   glFlush();
 
   glEnable(GL_BLEND);
@@ -647,7 +659,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     blobProgram_.set("uViewProj", viewProj);
     drawBlobs();
   }
-  drawBatches(transparent_);
+  drawBatches(transparent_, SIZE_MAX);
   if (shadowSize) glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
   drawSprites(engine, viewProj, cameraPosition, right, up, textures);
