@@ -76,6 +76,17 @@ void BM_WindowIslandWalking(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowIslandWalking)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
+/// A camera over nothing: the floor every frame pays for the clear, the swap into the window and the wait.
+void BM_WindowEmpty(benchmark::State& state) {
+  windowFrames(state, [](Engine& engine) {
+    GameObject& camera = engine.createScene("Empty").createObject("Main Camera");
+    camera.setTag("MainCamera");
+    camera.addComponent<Camera>();
+    return true;
+  });
+}
+BENCHMARK(BM_WindowEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+
 void BM_WindowStress2000(benchmark::State& state) { windowFrames(state, buildStressScene); }
 BENCHMARK(BM_WindowStress2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 

@@ -16,10 +16,6 @@ size_t hashBytes(const std::vector<T>& v) {
   return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)));
 }
 
-/// Quads per side of a water tile (the renderer draws water in tiles of 25 units): fine enough for
-/// waves a few units long.
-constexpr int kWaterCells = 12;
-
 }  // namespace
 
 GpuMesh::GpuMesh(const MeshData& data) : indexCount_(GLsizei(data.indices.size())), doubleSided_(data.doubleSided), faceted_(data.faceted) {
@@ -84,6 +80,12 @@ GpuMesh* MeshLibrary::cached(const std::string& key, const std::function<MeshDat
   auto& slot = meshes_[key];
   if (!slot) slot = std::make_unique<GpuMesh>(build());
   return slot.get();
+}
+
+GpuMesh* MeshLibrary::waterCells(const std::vector<bool>& keep) {
+  std::string key = "water:";
+  for (bool k : keep) key += k ? '1' : '0';
+  return cached(key, [&] { return buildGrid(kWaterCells, keep); });
 }
 
 GpuMesh* MeshLibrary::meshFor(const MeshRenderer& r, int level) {

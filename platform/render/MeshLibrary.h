@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <GL/glcorearb.h>
 #include <glm/glm.hpp>
@@ -39,6 +40,7 @@ public:
   /// starting at `first`.
   void drawInstances(GLuint instances, size_t first, size_t count) const;
   bool doubleSided() const { return doubleSided_; }
+  size_t triangleCount() const { return size_t(indexCount_) / 3; }
   bool faceted() const { return faceted_; }
   /// The box in shape space that holds every vertex, for culling.
   const glm::vec3& boundsMin() const { return min_; }
@@ -57,6 +59,11 @@ class MeshLibrary {
 public:
   /// The mesh a renderer draws at detail `level` (see PrimitiveMesh.h); null when it has nothing to draw.
   GpuMesh* meshFor(const MeshRenderer& renderer, int level = 0);
+  /// Quads per side of a water tile (the renderer draws water in tiles of 25 units): fine enough
+  /// for waves a few units long.
+  static constexpr int kWaterCells = 12;
+  /// A water tile's grid with only the quads `keep` marks (kWaterCells by kWaterCells, row by row).
+  GpuMesh* waterCells(const std::vector<bool>& keep);
 
 private:
   GpuMesh* cached(const std::string& key, const std::function<MeshData()>& build);

@@ -219,7 +219,7 @@ MeshData buildTriangles(const std::vector<glm::vec3>& vertices, const std::vecto
   return m;
 }
 
-MeshData buildGrid(int cells) {
+MeshData buildGrid(int cells, const std::vector<bool>& keep) {
   MeshData m;
   cells = std::max(cells, 1);
   const int n = cells + 1;
@@ -228,6 +228,7 @@ MeshData buildGrid(int cells) {
       add(m, {float(x) / float(cells) - 0.5f, 0.0f, float(z) / float(cells) - 0.5f}, {0, 1, 0}, 1.0f);
   for (int z = 0; z < cells; ++z)
     for (int x = 0; x < cells; ++x) {
+      if (!keep.empty() && !keep[size_t(z * cells + x)]) continue;
       const std::uint32_t a = std::uint32_t(z * n + x);
       quad(m, a, a + 1, a + 1 + std::uint32_t(n), a + std::uint32_t(n));
     }

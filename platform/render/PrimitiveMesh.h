@@ -51,7 +51,8 @@ MeshData buildHeightfield(const std::vector<float>& heights, int columns, const 
 MeshData buildTriangles(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices,
                         const std::vector<Color>& tints = {});
 /// The square [-0.5, 0.5] in x/z at y = 0 facing +y, split into `cells` by `cells` quads so that a
-/// surface moved per vertex (waves) has vertices to move.
-MeshData buildGrid(int cells);
+/// surface moved per vertex (waves) has vertices to move; with `keep` (one flag per quad, row by
+/// row from -z), only the quads it marks.
+MeshData buildGrid(int cells, const std::vector<bool>& keep = {});
 
 }  // namespace dw

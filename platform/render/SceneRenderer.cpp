@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -289,6 +291,9 @@ void main() {
   fragColor = vColor;
 })";
 
+/// Triangles sent to the rasteriser between flushes of the opaque pass.
+constexpr size_t kTrianglesPerFlush = 2000;
+
 /// World units per side of a drawn water tile.
 constexpr float kWaterTileSize = 25.0f;
 
@@ -504,11 +509,23 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     ++stats_.meshInstances;
   };
 
+  drawn_.clear();
+  ground_.begin();
   for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
     if (!r->enabled() || r->color.a <= 0.001f) continue;
     GpuMesh* mesh = meshes_.meshFor(*r);
     if (!mesh) continue;
-    const glm::mat4 model = r->worldMatrix();
+    drawn_.push_back({r, mesh, r->worldMatrix()});
+    if (r->shape == MeshShape::Heightfield && r->color.a >= 0.999f) ground_.add(*r, mesh, drawn_.back().model);
+  }
+  if (ground_.end()) waterTiles_.clear();
+  // Seen from above the ground, water under it never shows: those cells of a tile are left out.
+  const bool trimWater = cameraPosition.y > ground_.highest();
+
+  for (const Drawn& d : drawn_) {
+    MeshRenderer* r = d.renderer;
+    GpuMesh* mesh = d.mesh;
+    const glm::mat4& model = d.model;
     const bool water = r->shape == MeshShape::Plane && r->waveHeight > 0;
     // Ground and water only receive; see-through things cast nothing.
     const bool caster = shadowSize && r->castShadows && r->shape != MeshShape::Plane &&
@@ -525,7 +542,8 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
                                     glm::vec4(0, 0, 1.0f / float(tilesZ), 0),
                                     glm::vec4((float(tx) + 0.5f) / float(tilesX) - 0.5f, 0,
                                               (float(tz) + 0.5f) / float(tilesZ) - 0.5f, 1));
-        place(*r, mesh, piece, caster);
+        GpuMesh* tile = water && trimWater ? waterTile(piece, r->waveHeight, mesh) : mesh;
+        if (tile) place(*r, tile, piece, caster);
       }
 
     if (blobShadows && r->castShadows && r->shape != MeshShape::Plane && r->shape != MeshShape::Heightfield &&
@@ -607,7 +625,11 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  auto drawBatches = [&](const std::vector<Batch>& batches) {
+  // A software rasteriser starts on the commands it has once they are flushed, while this thread
+  // shades and sorts the vertices of what comes next; a flush every few thousand triangles keeps
+  // both at work instead of one waiting for the other.
+  size_t unflushed = 0;
+  auto drawBatches = [&](const std::vector<Batch>& batches, size_t flushEvery) {
     for (const Batch& b : batches) {
       if (b.placed.empty()) continue;
       if (b.mesh->doubleSided()) glDisable(GL_CULL_FACE);
@@ -616,10 +638,17 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       meshProgram.set("uTwoSided", b.mesh->doubleSided() ? 1 : 0);
       b.mesh->drawInstances(meshInstances_, b.first, b.placed.size());
       ++stats_.drawCalls;
+      unflushed += b.mesh->triangleCount() * b.placed.size();
+      if (unflushed >= flushEvery) {
+        glFlush();
+        unflushed = 0;
+      }
     }
   };
-  drawBatches(opaque_);
+  drawBatches(opaque_, kTrianglesPerFlush);
   if (sky) drawSky(viewProj, zenith, horizon);
+  // The opaque world is filled in while the see-through pass and the interface are drawn.
+  glFlush();
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -630,7 +659,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     blobProgram_.set("uViewProj", viewProj);
     drawBlobs();
   }
-  drawBatches(transparent_);
+  drawBatches(transparent_, SIZE_MAX);
   if (shadowSize) glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
   drawSprites(engine, viewProj, cameraPosition, right, up, textures);
@@ -639,6 +668,38 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
+}
+
+GpuMesh* SceneRenderer::waterTile(const glm::mat4& piece, float waveHeight, GpuMesh* whole) {
+  std::array<float, 17> key;
+  std::memcpy(key.data(), &piece[0][0], 16 * sizeof(float));
+  key[16] = waveHeight;
+  // Answers hold while the ground stays; a plane that keeps moving would fill the table.
+  if (waterTiles_.size() > 4096) waterTiles_.clear();
+  auto [at, added] = waterTiles_.try_emplace(key, whole);
+  if (!added) return at->second;
+  constexpr int n = MeshLibrary::kWaterCells;
+  std::vector<bool> keep(size_t(n) * size_t(n));
+  bool all = true, none = true;
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      glm::vec2 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
+      float top = -std::numeric_limits<float>::infinity();
+      for (int corner = 0; corner < 4; ++corner) {
+        const glm::vec3 p(piece * glm::vec4(float(x + corner % 2) / float(n) - 0.5f, 0.0f,
+                                            float(z + corner / 2) / float(n) - 0.5f, 1.0f));
+        lo = glm::min(lo, glm::vec2(p.x, p.z));
+        hi = glm::max(hi, glm::vec2(p.x, p.z));
+        top = std::max(top, p.y);
+      }
+      // The waves' crests reach the wave height above the plane, never more.
+      const bool shows = !ground_.covers(lo, hi, top + waveHeight + 0.01f);
+      keep[size_t(z * n + x)] = shows;
+      all = all && shows;
+      none = none && !shows;
+    }
+  at->second = all ? whole : none ? nullptr : meshes_.waterCells(keep);
+  return at->second;
 }
 
 glm::mat4 SceneRenderer::drawShadowMap(int size, const glm::mat4& sunViewProj) {

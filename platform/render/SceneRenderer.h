@@ -4,6 +4,8 @@
 // settings. The sun's shadows come from a shadow map round where the camera looks (blobs under small things when
 // the scene turns the map off).
 
+#include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -11,12 +13,14 @@
 #include <glm/glm.hpp>
 
 #include "platform/graphics/SwingTrail.h"
+#include "platform/render/GroundCover.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/ShaderProgram.h"
 
 namespace dw {
 
 class Engine;
+class MeshRenderer;
 class TextureCache;
 
 /// What the last frame drew, for the frame-time overlay and tests.
@@ -73,6 +77,9 @@ private:
     float alpha;
   };
   void drawBlobs();
+  /// The mesh to draw a water tile placed by `piece` with, leaving out the cells under the ground:
+  /// `whole` when all show, null when none does.
+  GpuMesh* waterTile(const glm::mat4& piece, float waveHeight, GpuMesh* whole);
   /// Draws every shadow caster near the view into the shadow map; returns world to shadow-map texture space.
   glm::mat4 drawShadowMap(int size, const glm::mat4& sunViewProj);
   void releaseShadowMap();
@@ -84,6 +91,16 @@ private:
                    const glm::vec3& up, TextureCache& textures);
 
   MeshLibrary meshes_;
+  /// This frame's drawn mesh renderers with their meshes and world matrices.
+  struct Drawn {
+    MeshRenderer* renderer;
+    GpuMesh* mesh;
+    glm::mat4 model;
+  };
+  std::vector<Drawn> drawn_;
+  GroundCover ground_;
+  /// Water tiles by placement and wave height: the mesh each is drawn with (see waterTile).
+  std::map<std::array<float, 17>, GpuMesh*> waterTiles_;
   /// The mesh program's variants by fog (1), shadows (2) and faceted (4), built when first used, and
   /// the frame each last had its uniforms set.
   std::unique_ptr<ShaderProgram> meshPrograms_[8];
