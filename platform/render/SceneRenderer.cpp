@@ -717,8 +717,9 @@ glm::mat4 SceneRenderer::drawShadowMap(int size, const glm::mat4& sunViewProj) {
   // were: a still scene (or one whose movers are all out of the sun's box) pays nothing for it.
   const bool unchanged = size == shadowSize_ && sunViewProj == drawnSunViewProj_ && casterCounts_ == drawnCounts_ &&
                          casterInstances_.size() == drawnCasters_.size() &&
-                         std::memcmp(casterInstances_.data(), drawnCasters_.data(),
-                                     casterInstances_.size() * sizeof(MeshInstance)) == 0;
+                         (casterInstances_.empty() ||  // memcmp must not see the null data of empty lists
+                          std::memcmp(casterInstances_.data(), drawnCasters_.data(),
+                                      casterInstances_.size() * sizeof(MeshInstance)) == 0);
   if (unchanged) {
     ++stats_.shadowMapsKept;
     return toTexture * sunViewProj;

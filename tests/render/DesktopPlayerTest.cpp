@@ -252,9 +252,11 @@ double residentMiB() {
 }
 
 // The software rasteriser queues frames it has not drawn yet; the player waits for all but the last two,
-// so a long run holds no more memory than a short one. Unbounded, 300 frames of the island pile up
-// about 100 MiB more.
+// so a long run holds no more memory than a short one, and nothing else a frame does may pile up either.
 TEST(DesktopPlayerTest, ALongOffscreenRunKeepsItsMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed blocks resident in its quarantine; the optimised build checks this";
+#endif
   constexpr double kBoundMiB = 24;
   const std::filesystem::path island = Resources::assetsRoot() / "scenes" / "island.json";
   if (!std::filesystem::is_regular_file(island)) GTEST_SKIP() << "no island scene yet";
