@@ -100,14 +100,7 @@ void PurchaseItem::onClick() {
 }
 
 void PurchaseItem::reflect(TypeBuilder& t) {
-  t.field("purchasePanel", &PurchaseItem::purchasePanel)
-      .field("timerPanel", &PurchaseItem::timerPanel)
-      .field("progressImage", &PurchaseItem::progressImage)
-      .field("itemToGiveIcon", &PurchaseItem::itemToGiveIcon)
-      .field("itemToGetIcon", &PurchaseItem::itemToGetIcon)
-      .field("itemToGiveText", &PurchaseItem::itemToGiveText)
-      .field("itemToGetText", &PurchaseItem::itemToGetText)
-      .op("onClick", &PurchaseItem::onClick);
+  t.base<TradeSlot>().op("onClick", &PurchaseItem::onClick);
 }
 
 DW_REGISTER_COMPONENT(PurchaseItem);

@@ -66,17 +66,8 @@ public:
 };
 
 /// One trade slot.
-class PurchaseItem : public Component {
+class PurchaseItem : public TradeSlot {
 public:
-  int id = 0;
-  /// The slot's button.
-  Ref<GameObject> purchasePanel;
-  Ref<GameObject> timerPanel;
-  Ref<Image> progressImage;
-  Ref<Image> itemToGiveIcon;
-  Ref<Image> itemToGetIcon;
-  Ref<Text> itemToGiveText;
-  Ref<Text> itemToGetText;
 
   /// Shows trade "purchasePossibility_" + id (by default trade `id`) and whether it can be paid.
   void init(int slotId);

@@ -267,14 +267,8 @@ void OrderItem::onSkipWatched(bool success) {
 }
 
 void OrderItem::reflect(TypeBuilder& t) {
-  t.field("purchasePanel", &OrderItem::purchasePanel)
-      .field("timerPanel", &OrderItem::timerPanel)
-      .field("progressImage", &OrderItem::progressImage)
-      .field("itemToGiveIcon", &OrderItem::itemToGiveIcon)
-      .field("itemToGetIcon", &OrderItem::itemToGetIcon)
+  t.base<TradeSlot>()
       .field("checkmarkIcon", &OrderItem::checkmarkIcon)
-      .field("itemToGiveText", &OrderItem::itemToGiveText)
-      .field("itemToGetText", &OrderItem::itemToGetText)
       .field("orderDurationText", &OrderItem::orderDurationText)
       .field("cd", &OrderItem::cd)
       .op("onClick", &OrderItem::onClick)

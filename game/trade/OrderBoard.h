@@ -77,17 +77,9 @@ public:
 };
 
 /// One slot of the board.
-class OrderItem : public Component {
+class OrderItem : public TradeSlot {
 public:
-  int id = 0;
-  Ref<GameObject> purchasePanel;
-  Ref<GameObject> timerPanel;
-  Ref<Image> progressImage;
-  Ref<Image> itemToGiveIcon;
-  Ref<Image> itemToGetIcon;
   Ref<GameObject> checkmarkIcon;
-  Ref<Text> itemToGiveText;
-  Ref<Text> itemToGetText;
   Ref<Text> orderDurationText;
   /// The cooldown after a completed order, seconds of wall-clock time; above 0.
   int cd = 300;

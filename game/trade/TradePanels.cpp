@@ -8,10 +8,22 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneSingletons.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/WidgetTweens.h"
 
 namespace dw {
+
+void TradeSlot::reflect(TypeBuilder& t) {
+  t.field("purchasePanel", &TradeSlot::purchasePanel)
+      .field("timerPanel", &TradeSlot::timerPanel)
+      .field("progressImage", &TradeSlot::progressImage)
+      .field("itemToGiveIcon", &TradeSlot::itemToGiveIcon)
+      .field("itemToGetIcon", &TradeSlot::itemToGetIcon)
+      .field("itemToGiveText", &TradeSlot::itemToGiveText)
+      .field("itemToGetText", &TradeSlot::itemToGetText);
+}
 
 bool playerStackHolds(const InventoryItem* item, int amount) {
   const InventorySystem* inventory = InventoryUtil::playerInventory.get();

@@ -3,9 +3,15 @@
 // the order board. Each is reached through its static operations, which go to the current engine's
 // window of that kind.
 
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeRegistry.h"
+
 namespace dw {
 
-class Component;
+class GameObject;
+class Image;
+class Text;
 struct InventoryItem;
 
 /// Whether some single stack of the player's inventory holds at least `amount` of `item` (a trade's
@@ -27,6 +33,22 @@ public:
   /// `animate`: slide in (walking up), or refresh in place (after a trade).
   virtual void show(bool /*animate*/) {}
   virtual void hide() {}
+};
+
+/// What every slot of a trade window shows: its button, its cooldown panel, and the items given and got.
+class TradeSlot : public Component {
+public:
+  int id = 0;
+  /// The slot's button.
+  Ref<GameObject> purchasePanel;
+  Ref<GameObject> timerPanel;
+  Ref<Image> progressImage;
+  Ref<Image> itemToGiveIcon;
+  Ref<Image> itemToGetIcon;
+  Ref<Text> itemToGiveText;
+  Ref<Text> itemToGetText;
+
+  static void reflect(TypeBuilder& t);
 };
 
 /// The merchant's trade window.
