@@ -64,5 +64,7 @@ function(dw_test_room name)
     # The system's GL driver keeps allocations until exit and unloads itself; they are not ours.
     list(APPEND properties ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:detect_leaks=0")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  # Parameterised tests are named by their name generators; GoogleTest's printout of a struct parameter is its raw
+  # bytes, pointers included, which would give a test a different name in every build.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
 endfunction()
