@@ -39,6 +39,9 @@ public:
   void setLocalRotation(const glm::quat& q) {
     if (q != localRotation_) assign(localRotation_, glm::normalize(q));  // normalizing again may move the last bit
   }
+  /// For a rotation already of unit length, such as a blend along the sphere between two: stored as
+  /// given, without normalizing it again.
+  void setUnitLocalRotation(const glm::quat& unit) { assign(localRotation_, unit); }
   void setLocalScale(const glm::vec3& s) { assign(localScale_, s); }
   glm::vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
   void setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(eulerToQuat(degrees)); }

@@ -25,8 +25,9 @@ const Channel<glm::vec3> kLocalScale{[](const Transform& t) { return t.localScal
                                      [](Transform& t, const glm::vec3& v) { t.setLocalScale(v); }};
 const Channel<glm::quat> kRotation{[](const Transform& t) { return t.rotation(); },
                                    [](Transform& t, const glm::quat& q) { t.setRotation(q); }};
+/// Written with unit rotations only (blends along the sphere, normalized offsets).
 const Channel<glm::quat> kLocalRotation{[](const Transform& t) { return t.localRotation(); },
-                                        [](Transform& t, const glm::quat& q) { t.setLocalRotation(q); }};
+                                        [](Transform& t, const glm::quat& q) { t.setUnitLocalRotation(q); }};
 const Channel<glm::vec3> kEulerAngles{[](const Transform& t) { return t.eulerAngles(); },
                                       [](Transform& t, const glm::vec3& v) { t.setEulerAngles(v); }};
 const Channel<glm::vec3> kLocalEulerAngles{[](const Transform& t) { return t.localEulerAngles(); },
@@ -75,7 +76,7 @@ protected:
     const size_t i = std::min(size_t(along), segments - 1);
     const float f = along - float(i);
     if constexpr (std::is_same_v<T, glm::quat>)
-      access_.set(origin_ * (points_[i] * (1 - f) + points_[i + 1] * f));  // the transform normalizes it
+      access_.set(glm::normalize(origin_ * (points_[i] * (1 - f) + points_[i + 1] * f)));
     else access_.set(origin_ + points_[i] * (1 - f) + points_[i + 1] * f);
   }
 

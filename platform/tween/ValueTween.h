@@ -100,6 +100,9 @@ public:
       : access_(std::move(access)), end_(end), duration_(duration) {}
 
   bool assignFrom(const std::any& value) override {
+    if constexpr (std::is_same_v<T, glm::quat>) {  // blends along the sphere need unit ends
+      if (auto* q = std::any_cast<glm::quat>(&value)) return useFrom(glm::normalize(*q));
+    }
     if (auto* v = std::any_cast<T>(&value)) return useFrom(*v);
     if constexpr (std::is_same_v<T, float>) {
       if (auto* d = std::any_cast<double>(&value)) return useFrom(float(*d));

@@ -65,6 +65,24 @@ TEST_F(TransformTweens, LocalRotationOvershootsWithOutBackAndSettles) {
   EXPECT_TRUE(sameRotation(lid.transform().localRotation(), eulerToQuat({-130, 0, 0})));
 }
 
+TEST_F(TransformTweens, RotationTweensWriteUnitRotationsEvenFromAStretchedStart) {
+  // Local rotation tweens write their blends as they are, so every one must be of unit length:
+  // the turn along the sphere (also from a start given at twice unit length) and the wobbles.
+  GameObject& lid = w.scene().createObject("Lid", &object);
+  GameObject& flag = w.scene().createObject("Flag", &object);
+  GameObject& bell = w.scene().createObject("Bell", &object);
+  tween::rotateLocal(lid.transform(), {0, 170, 0}, 0.5f)
+      .setEase(Ease::OutElastic)
+      .from(glm::quat(2, 0, 0, 0) * eulerToQuat({40, 0, 0}));
+  tween::shakeRotation(flag.transform(), 0.5f, glm::vec3(40), 20);
+  tween::punchRotation(bell.transform(), {0, 0, 60}, 0.5f, 6);
+  for (int i = 0; i < 30; ++i) {
+    w.stepFrames(1);
+    for (GameObject* o : {&lid, &flag, &bell})
+      EXPECT_NEAR(glm::length(o->transform().localRotation()), 1, 1e-6f) << o->name() << " frame " << i;
+  }
+}
+
 TEST_F(TransformTweens, AxisMovesLeaveTheOtherAxesToOtherTweens) {
   t.setLocalPosition({1, 2, 3});
   tween::moveLocalAxis(t, Axis::Y, 1.5f, 0.5f).setRelative();
