@@ -17,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/SdlAudioBackend.h"
+#include "platform/render/SdlSubsystems.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/WidgetRenderer.h"
 #include "platform/store/Store.h"
@@ -64,18 +65,25 @@ DesktopPlayer::DesktopPlayer(Engine& engine, const PlayerOptions& options) : eng
 
 std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerOptions& options, WindowError& error) {
   std::unique_ptr<DesktopPlayer> p(new DesktopPlayer(engine, options));
-  p->window_ = RenderWindow::open(options.window, error);
+  std::unique_ptr<SdlAudioBackend> sound;
+  // The sound device is looked for (which can take a tenth of a second) while the GL driver loads.
+  p->window_ = RenderWindow::open(options.window, error, [&] {
+    if (options.useDevices) sound = SdlAudioBackend::open();
+  });
   if (!p->window_) return nullptr;
   p->textures_ = std::make_unique<TextureCache>();
   p->scene_ = std::make_unique<SceneRenderer>();
   p->widgets_ = std::make_unique<WidgetRenderer>(p->window_->window(), p->window_->context());
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  {
+    auto lock = lockSdlSubsystems();
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
   engine.service<Lighting>();
   engine.service<UiSystem>().setScreenSize(glm::vec2(p->window_->drawableSize()));
   p->soundEffects_ = engine.store().getInt("sfx", 1) != 0;  // the menu shows it every frame while open
-  if (options.useDevices) {
+  if (sound) {
     AudioSystem& audio = engine.service<AudioSystem>();
-    audio.setBackend(SdlAudioBackend::open());
+    audio.setBackend(std::move(sound));
     audio.setMuted(!p->soundEffects());
     engine.service<Haptics>().setBackend(std::make_unique<RumbleHapticsBackend>());
   }
@@ -83,12 +91,16 @@ std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerO
 }
 
 DesktopPlayer::~DesktopPlayer() {
+  // The sound device's last buffers drain while the rasteriser finishes the last frame and the GL objects go.
+  if (auto* audio = engine_.findService<AudioSystem>())
+    if (auto* sound = dynamic_cast<SdlAudioBackend*>(&audio->backend())) sound->beginClosing();
   if (controller_) SDL_GameControllerClose(controller_);
   // GL objects go before the context that holds them.
   widgets_.reset();
   scene_.reset();
   textures_.reset();
   window_.reset();
+  auto lock = lockSdlSubsystems();
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
