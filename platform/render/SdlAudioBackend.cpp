@@ -45,9 +45,17 @@ bool SdlAudioBackend::openDevice(int bufferFrames, std::string& error) {
 }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
-  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
-  backend->thread_ = std::thread([b = backend.get()] { b->runDevice(); });
+  std::unique_ptr<SdlAudioBackend> backend = unopened();
+  backend->startOpening();
   return backend;
+}
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::unopened() {
+  return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend());
+}
+
+void SdlAudioBackend::startOpening() {
+  if (!thread_.joinable()) thread_ = std::thread([this] { runDevice(); });
 }
 
 void SdlAudioBackend::runDevice() {
@@ -97,7 +105,7 @@ void SdlAudioBackend::beginClosing() {
 
 SdlAudioBackend::~SdlAudioBackend() {
   beginClosing();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
   if (!sdlAudio_) return;
   auto lock = lockSdlSubsystems();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

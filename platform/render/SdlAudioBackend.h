@@ -20,10 +20,15 @@ public:
   /// driver and retries, with one information line, or gives an error line when SDL audio cannot start
   /// at all. Voices started meanwhile play from when the device runs.
   static std::unique_ptr<SdlAudioBackend> open();
+  /// A backend whose device is looked for only from `startOpening` on: voices can be started before.
+  static std::unique_ptr<SdlAudioBackend> unopened();
+  /// Starts looking for the device, as `open` does; once only.
+  void startOpening();
   /// Closes the device, if `beginClosing` has not, waits until it is closed and quits SDL audio.
   ~SdlAudioBackend() override;
 
-  /// Waits until the device is open; false when SDL audio could not start (nothing then plays).
+  /// Waits until the device is open, once opening started; false when SDL audio could not start (nothing
+  /// then plays).
   bool waitUntilOpen();
   /// The SDL audio driver in use ("pulseaudio", "alsa", "dummy"...), once `waitUntilOpen` returned.
   const std::string& driver() const { return driver_; }
