@@ -123,9 +123,22 @@ int play(const PlayOptions& o) {
     return 2;
   }
   options.screenshotFolder = savePath == ":memory:" ? "." : std::filesystem::path(savePath).parent_path().string();
+  InputPlayer& input = engine.service<InputPlayer>();
+  input.play(std::move(script));
+  if (o.autopilot) engine.service<Autopilot>().start(std::cout, false);
+  const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
+  const bool recorded = !o.recordFile.empty();
+  if (recorded && !startRecording(engine, o, scene, std::move(recording))) return 2;
+  InputRecorder* recorder = engine.findService<InputRecorder>();
+  // A fixed frame time makes the picture the same on every machine; a session played in real time
+  // starts with a frame of no time.
+  const bool fixedFrames = o.frames >= 0 || !o.screenshot.empty();
+  const double firstFrameTime = fixedFrames || recorded ? kFixedFrameTime : 0;
+  bool loaded = false;
   WindowError error;
-  // The window opens first, so that sounds played while the scene wakes reach the SDL device.
-  std::unique_ptr<DesktopPlayer> player = DesktopPlayer::open(engine, options, error);
+  // The scene loads and its first frame runs while the window and GL open.
+  std::unique_ptr<DesktopPlayer> player = DesktopPlayer::open(
+      engine, options, error, [&] { return loaded = SceneLoader::loadFile(engine, scene) != nullptr; }, firstFrameTime);
   if (!player) {
     if (error.noDisplay) {
       std::cerr << "driftwood play: no display (DISPLAY and WAYLAND_DISPLAY are unset: " << error.message
@@ -135,15 +148,7 @@ int play(const PlayOptions& o) {
     std::cerr << "driftwood play: " << error.message << "\n";
     return 1;
   }
-
-  InputPlayer& input = engine.service<InputPlayer>();
-  input.play(std::move(script));
-  if (o.autopilot) engine.service<Autopilot>().start(std::cout, false);
-  const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
-  const bool recorded = !o.recordFile.empty();
-  if (recorded && !startRecording(engine, o, scene, std::move(recording))) return 2;
-  InputRecorder* recorder = engine.findService<InputRecorder>();
-  if (!SceneLoader::loadFile(engine, scene)) return 2;
+  if (!loaded) return 2;
   logInfo("Playing " + scene + (recorded ? ", recording the input to " + o.recordFile : ""));
 
   // Every ending closes the recording and writes the scene dump.
@@ -155,13 +160,12 @@ int play(const PlayOptions& o) {
     }
     return recorder && recorder->failed() ? 1 : 0;
   };
-  if (o.frames < 0 && o.screenshot.empty()) {
+  if (!fixedFrames) {
     // A recorded session advances a fixed time per frame, as a replay does.
     player->run(recorded ? kFixedFrameTime : 0);
     const int ended = endSession();
     return engine.sceneLoadFailed() ? 2 : ended;
   }
-  // A fixed frame time makes the picture the same on every machine.
   const long frames = o.frames < 0 ? 1 : std::max(1L, o.frames);
   for (long i = 0; i < frames; ++i) {
     if (events) events->pushDue(i + 1, player->window().windowId());

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/SdlAudioBackend.h"
+#include "platform/render/SdlSubsystems.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/WidgetRenderer.h"
 #include "platform/store/Store.h"
@@ -62,33 +64,65 @@ constexpr double kSaveRetrySeconds = 2;
 
 DesktopPlayer::DesktopPlayer(Engine& engine, const PlayerOptions& options) : engine_(engine), options_(options) {}
 
-std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerOptions& options, WindowError& error) {
+std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerOptions& options, WindowError& error,
+                                                   const std::function<bool()>& load, double firstFrameTime) {
   std::unique_ptr<DesktopPlayer> p(new DesktopPlayer(engine, options));
-  p->window_ = RenderWindow::open(options.window, error);
-  if (!p->window_) return nullptr;
-  p->textures_ = std::make_unique<TextureCache>();
-  p->scene_ = std::make_unique<SceneRenderer>();
-  p->widgets_ = std::make_unique<WidgetRenderer>(p->window_->window(), p->window_->context());
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   engine.service<Lighting>();
-  engine.service<UiSystem>().setScreenSize(glm::vec2(p->window_->drawableSize()));
+  // Laid out for the size asked for until the window says what it draws.
+  engine.service<UiSystem>().setScreenSize(glm::vec2(options.window.size));
   p->soundEffects_ = engine.store().getInt("sfx", 1) != 0;  // the menu shows it every frame while open
+  // Sounds played while the scene wakes reach the device from when it runs.
+  SdlAudioBackend* sound = nullptr;
   if (options.useDevices) {
     AudioSystem& audio = engine.service<AudioSystem>();
-    audio.setBackend(SdlAudioBackend::open());
+    std::unique_ptr<SdlAudioBackend> backend = SdlAudioBackend::unopened();
+    sound = backend.get();
+    audio.setBackend(std::move(backend));
     audio.setMuted(!p->soundEffects());
-    engine.service<Haptics>().setBackend(std::make_unique<RumbleHapticsBackend>());
   }
+  std::exception_ptr loadFailure;
+  std::thread loading;
+  if (load)
+    loading = std::thread([&] {
+      try {
+        if (load()) {
+          engine.frame(firstFrameTime);
+          p->firstFrameSimulated_ = true;
+        }
+      } catch (...) {
+        loadFailure = std::current_exception();
+      }
+    });
+  // The sound device is looked for (which can take a tenth of a second) while the GL driver loads.
+  p->window_ = RenderWindow::open(options.window, error, [&] {
+    if (sound) sound->startOpening();
+  });
+  if (p->window_) {
+    p->textures_ = std::make_unique<TextureCache>();
+    p->scene_ = std::make_unique<SceneRenderer>();
+    p->widgets_ = std::make_unique<WidgetRenderer>(p->window_->window(), p->window_->context());
+    auto lock = lockSdlSubsystems();
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  if (loading.joinable()) loading.join();
+  if (loadFailure) std::rethrow_exception(loadFailure);
+  if (!p->window_) return nullptr;
+  engine.service<UiSystem>().setScreenSize(glm::vec2(p->window_->drawableSize()));
+  if (options.useDevices) engine.service<Haptics>().setBackend(std::make_unique<RumbleHapticsBackend>());
   return p;
 }
 
 DesktopPlayer::~DesktopPlayer() {
+  // The sound device's last buffers drain while the rasteriser finishes the last frame and the GL objects go.
+  if (auto* audio = engine_.findService<AudioSystem>())
+    if (auto* sound = dynamic_cast<SdlAudioBackend*>(&audio->backend())) sound->beginClosing();
   if (controller_) SDL_GameControllerClose(controller_);
   // GL objects go before the context that holds them.
   widgets_.reset();
   scene_.reset();
   textures_.reset();
   window_.reset();
+  auto lock = lockSdlSubsystems();
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -228,13 +262,14 @@ void DesktopPlayer::pollController() {
 }
 
 bool DesktopPlayer::step(double realDt, int frames) {
+  const bool simulated = std::exchange(firstFrameSimulated_, false);
   SDL_Event e;
   while (SDL_PollEvent(&e)) handleEvent(e);
   pollController();
   engine_.service<UiSystem>().setScreenSize(glm::vec2(window_->drawableSize()));
   if (!paused_ && !minimized_) {
     const auto start = Clock::now();
-    for (int i = 0; i < frames && !engine_.quitRequested(); ++i) engine_.frame(realDt);
+    for (int i = simulated ? 1 : 0; i < frames && !engine_.quitRequested(); ++i) engine_.frame(realDt);
     times_.simulation = millisecondsSince(start);
   } else {
     times_.simulation = 0;

@@ -3,6 +3,7 @@
 // keyboard and a game controller, with a pause menu, a frame-time overlay and screenshots.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +45,13 @@ struct MenuControl {
 /// Owns the window and renderers for one engine, which must outlive it.
 class DesktopPlayer {
 public:
-  /// Null, with `error` filled, when no window opens.
-  static std::unique_ptr<DesktopPlayer> open(Engine& engine, const PlayerOptions& options, WindowError& error);
+  /// Null, with `error` filled, when no window opens. With `load`, the scene is loaded and its first frame
+  /// of `firstFrameTime` seconds simulated on a thread of their own while the window and its GL context
+  /// open, which takes a while (the GL driver loads): `load` may use the engine, which nothing else touches
+  /// until the frame is done, and the first `step` draws that frame, handling the events that came
+  /// meanwhile in the next. No frame runs ahead when `load` returns false.
+  static std::unique_ptr<DesktopPlayer> open(Engine& engine, const PlayerOptions& options, WindowError& error,
+                                             const std::function<bool()>& load = {}, double firstFrameTime = 0);
   ~DesktopPlayer();
   DesktopPlayer(const DesktopPlayer&) = delete;
   DesktopPlayer& operator=(const DesktopPlayer&) = delete;
@@ -107,6 +113,8 @@ private:
   std::int64_t fingerId_ = 0;
   bool fingerDown_ = false, mouseDown_ = false;
   bool paused_ = false, overlay_ = false, quit_ = false, minimized_ = false;
+  /// The first frame ran while the window opened: the first step only draws it.
+  bool firstFrameSimulated_ = false;
   /// The stored sound switch, read once at opening and written through.
   bool soundEffects_ = true;
   std::string screenshotPath_;

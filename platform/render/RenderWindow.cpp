@@ -6,25 +6,33 @@
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 
+#include "platform/render/SdlSubsystems.h"
+
 namespace dw {
 
-std::unique_ptr<RenderWindow> RenderWindow::open(const WindowOptions& options, WindowError& error) {
-  if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error.message = SDL_GetError();
-    error.noDisplay = !options.offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-    return nullptr;
+std::unique_ptr<RenderWindow> RenderWindow::open(const WindowOptions& options, WindowError& error,
+                                                 const std::function<void()>& videoStarted) {
+  {
+    auto lock = lockSdlSubsystems();
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error.message = SDL_GetError();
+      error.noDisplay = !options.offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+      return nullptr;
+    }
   }
   // With no display server SDL falls back to its offscreen driver; a player nobody can see is no
   // player, unless offscreen was asked for.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!options.offscreen && (driver == "offscreen" || driver == "dummy")) {
+    auto lock = lockSdlSubsystems();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     error.message = "SDL found no display server";
     error.noDisplay = true;
     return nullptr;
   }
   std::unique_ptr<RenderWindow> w(new RenderWindow);
+  if (videoStarted) videoStarted();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -51,6 +59,7 @@ RenderWindow::~RenderWindow() {
   for (void* fence : inFlight_) glDeleteSync(static_cast<GLsync>(fence));
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  auto lock = lockSdlSubsystems();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -2,6 +2,7 @@
 // The SDL window and its GL 3.3 core context.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,11 @@ struct WindowError {
 /// Owns SDL's video subsystem, the window and the context for its lifetime.
 class RenderWindow {
 public:
-  /// Null, with `error` filled, when no window or context can be made.
-  static std::unique_ptr<RenderWindow> open(const WindowOptions& options, WindowError& error);
+  /// Null, with `error` filled, when no window or context can be made. `videoStarted` runs once SDL's
+  /// video is up, before the window and its context are made, which is when the GL driver loads (the
+  /// slow part): what else must start with SDL can run meanwhile.
+  static std::unique_ptr<RenderWindow> open(const WindowOptions& options, WindowError& error,
+                                            const std::function<void()>& videoStarted = {});
   ~RenderWindow();
   RenderWindow(const RenderWindow&) = delete;
   RenderWindow& operator=(const RenderWindow&) = delete;

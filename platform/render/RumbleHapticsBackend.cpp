@@ -3,17 +3,23 @@
 #include <SDL.h>
 
 #include "platform/log/Log.h"
+#include "platform/render/SdlSubsystems.h"
 
 namespace dw {
 
 RumbleHapticsBackend::RumbleHapticsBackend() {
-  sdlReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  {
+    auto lock = lockSdlSubsystems();
+    sdlReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  }
   if (!sdlReady_) logWarning(std::string("Haptics: no game controller support: ") + SDL_GetError());
 }
 
 RumbleHapticsBackend::~RumbleHapticsBackend() {
   if (controller_) SDL_GameControllerClose(controller_);
-  if (sdlReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (!sdlReady_) return;
+  auto lock = lockSdlSubsystems();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 std::vector<RumblePulse> RumbleHapticsBackend::pulses(HapticPattern pattern) {

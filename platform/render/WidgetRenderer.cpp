@@ -18,6 +18,7 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/graphics/WorldText.h"
 #include "platform/log/Log.h"
+#include "platform/render/SdlSubsystems.h"
 #include "platform/render/TextureCache.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -95,7 +96,10 @@ WidgetRenderer::WidgetRenderer(SDL_Window* window, void* glContext) {
   io.Fonts->Build();
   io.FontGlobalScale = 18.0f / font_->FontSize;
   ImGui::StyleColorsDark();
-  ImGui_ImplSDL2_InitForOpenGL(window, glContext);
+  {
+    auto lock = lockSdlSubsystems();  // it sets SDL hints
+    ImGui_ImplSDL2_InitForOpenGL(window, glContext);
+  }
   ImGui_ImplOpenGL3_Init("#version 330 core");
 }
 

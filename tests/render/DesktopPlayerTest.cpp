@@ -71,6 +71,39 @@ TEST(DesktopPlayerTest, RendersTheSceneWithSkyLandSeaAndThePlayerAtTheCentre) {
   EXPECT_GT(low.r, top.r + 3) << "the sky is one colour from top to horizon";
 }
 
+// The scene loads and its first frame runs while the window opens; the first step draws that frame as a
+// player opened before the scene was loaded draws its first one.
+TEST(DesktopPlayerTest, TheSceneLoadedWhileTheWindowOpensIsDrawnAsItsFirstFrame) {
+  HeadlessWorld before, meanwhile;
+  auto first = openOffscreen(before.engine());
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(SceneLoader::loadFile(before.engine(), (kHere / "shore.json").string()));
+  const Png expected(renderToPng(*first, "driftwood-shore-loaded-before.png", 1));
+  first.reset();  // one player at a time
+
+  PlayerOptions options;
+  options.window.offscreen = true;
+  options.useDevices = false;
+  WindowError error;
+  auto player = DesktopPlayer::open(
+      meanwhile.engine(), options, error,
+      [&] { return SceneLoader::loadFile(meanwhile.engine(), (kHere / "shore.json").string()) != nullptr; }, 1.0 / 55.0);
+  ASSERT_TRUE(player) << error.message;
+  EXPECT_EQ(meanwhile.engine().time().frameCount(), 1);
+  EXPECT_DOUBLE_EQ(meanwhile.engine().time().time(), 1.0 / 55.0);
+  const Png drawn(renderToPng(*player, "driftwood-shore-loaded-meanwhile.png", 1));
+  EXPECT_EQ(meanwhile.engine().time().frameCount(), before.engine().time().frameCount());
+  ASSERT_EQ(drawn.rgb.size(), expected.rgb.size());
+  EXPECT_TRUE(drawn.rgb == expected.rgb) << "the first frames differ";
+  player.reset();
+
+  // A scene that does not load has no frame run ahead.
+  HeadlessWorld failing;
+  auto none = DesktopPlayer::open(failing.engine(), options, error, [] { return false; }, 1.0 / 55.0);
+  ASSERT_TRUE(none) << error.message;
+  EXPECT_EQ(failing.engine().time().frameCount(), 0);
+}
+
 TEST(DesktopPlayerTest, TheShippedIslandRendersAPicture) {
   const std::filesystem::path island = Resources::assetsRoot() / "scenes" / "island.json";
   if (!std::filesystem::is_regular_file(island)) GTEST_SKIP() << "no island scene yet";

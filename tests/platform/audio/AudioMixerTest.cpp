@@ -100,5 +100,22 @@ TEST(SdlAudioBackend, FallsBackToTheDummyDriverAndPlaysThroughIt) {
   EXPECT_FALSE(sdl->isPlaying(looping));
 }
 
+// A session's ending has the device close on its own thread, even while it is still being looked for:
+// nothing plays from then on, and the backend goes without a hang.
+TEST(SdlAudioBackend, ClosingBegunStopsThePlayingEvenBeforeTheDeviceOpened) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  HeadlessWorld world;
+  for (bool waitForDevice : {true, false}) {
+    SCOPED_TRACE(waitForDevice ? "closing an open device" : "closing while the device opens");
+    std::unique_ptr<SdlAudioBackend> sdl = SdlAudioBackend::open();
+    if (waitForDevice) ASSERT_TRUE(sdl->waitUntilOpen());
+    sdl->beginClosing();
+    const VoiceId once = sdl->play({constantClip(8000, 1, {0.1f}, 80), 1, 1, false, false, "Chop"});  // 10 ms
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(sdl->isPlaying(once)) << "the closed device still mixed";
+    sdl.reset();
+  }
+}
+
 }  // namespace
 }  // namespace dw
