@@ -108,7 +108,9 @@ TEST(SdlAudioBackend, ClosingBegunStopsThePlayingEvenBeforeTheDeviceOpened) {
   for (bool waitForDevice : {true, false}) {
     SCOPED_TRACE(waitForDevice ? "closing an open device" : "closing while the device opens");
     std::unique_ptr<SdlAudioBackend> sdl = SdlAudioBackend::open();
-    if (waitForDevice) ASSERT_TRUE(sdl->waitUntilOpen());
+    if (waitForDevice) {
+      ASSERT_TRUE(sdl->waitUntilOpen());
+    }
     sdl->beginClosing();
     const VoiceId once = sdl->play({constantClip(8000, 1, {0.1f}, 80), 1, 1, false, false, "Chop"});  // 10 ms
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
