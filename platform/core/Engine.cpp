@@ -413,6 +413,7 @@ void Engine::notifyPause(bool paused) {
 
 void Engine::notifyQuit() {
   broadcast([](Component& c) { c.onApplicationQuit(); });
+  if (store_) store_->beginClose();
 }
 
 // --- finding ---

@@ -52,10 +52,6 @@ constexpr const char* kProbeKey = "\x01store-write-probe";
 // How long to wait for another process that has the file open (a save tool finishing) before giving up.
 constexpr int kBusyTimeoutMs = 1000;
 
-// How far the log grows (in 4 KiB pages, 4 MiB: about a thousand writes) between two wake-ups of the
-// checkpoint thread.
-constexpr int kCheckpointFrames = 1000;
-
 // A log longer than this (a quarter of a minute of busy play) starts afresh at a moment nothing waits on
 // the store: when the game pauses, at close, or at open after a killed process. Shorter ones go on from
 // one session to the next; each open reads the log back, about 0.8 ms a megabyte.
@@ -390,6 +386,12 @@ SqliteStore::Outcome SqliteStore::takeFile(std::string& problem) {
     }
     sqlite3_busy_timeout(*db, kBusyTimeoutMs);
   }
+  // A connection opens the log at its first read; until then checkpoints on it copy nothing.
+  if (const int rc = sqlite3_exec(checkpointDb_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+      rc != SQLITE_OK) {
+    problem = std::string("cannot read it on the checkpoint connection: ") + sqlite3_errmsg(checkpointDb_);
+    return Outcome::Failed;
+  }
   if (const int rc = holdLog(); rc != SQLITE_OK) {
     problem = std::string("cannot hold its log: ") + sqlite3_errstr(rc);
     return Outcome::Failed;
@@ -438,26 +440,29 @@ void SqliteStore::closeLog() {
       logWarning("store: cannot start the log of " + path_ + " afresh: " + problem);
   } else if (committed_) {
     // Copies what this session wrote into the file, so that the file alone holds every value, and the
-    // log stays, its header on the disk, for the next session to append to.
+    // log stays, its header on the disk, for the next session to append to. What the checkpoint
+    // thread has copied since the game began quitting costs nothing here.
     if (const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         rc != SQLITE_OK)
       logWarning("store: cannot checkpoint " + path_ + ": " + sqlite3_errmsg(db_));
   }
 }
 
-int SqliteStore::onCommit(void* store, sqlite3*, const char*, int frames) {
-  // Runs on the committing thread, the only one that touches `framesAtWake_`.
-  auto* self = static_cast<SqliteStore*>(store);
-  self->committed_ = true;
-  if (frames < self->framesAtWake_ || frames - self->framesAtWake_ >= kCheckpointFrames) {
-    self->framesAtWake_ = frames;
-    {
-      std::lock_guard lock(self->checkpointMutex_);
-      self->checkpointDue_ = true;
-    }
-    self->checkpointWake_.notify_one();
-  }
+int SqliteStore::onCommit(void* store, sqlite3*, const char*, int) {
+  // Runs on the committing thread, the only one that touches `committed_`. Play's commits never wake
+  // the checkpoint thread: a checkpoint waits for the disk, and writes that came meanwhile would wait
+  // with it (tens of milliseconds in a flood of writes).
+  static_cast<SqliteStore*>(store)->committed_ = true;
   return SQLITE_OK;
+}
+
+void SqliteStore::beginClose() {
+  if (!checkpointer_.joinable() || !committed_) return;
+  {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointDue_ = true;
+  }
+  checkpointWake_.notify_one();
 }
 
 int SqliteStore::holdLog() {
@@ -477,11 +482,11 @@ void SqliteStore::checkpointLoop() {
   std::unique_lock lock(checkpointMutex_);
   while (true) {
     checkpointWake_.wait(lock, [this] { return checkpointDue_ || stopping_; });
-    if (stopping_) return;
+    if (!checkpointDue_) return;  // stopping: a copy asked for before still runs, as a close needs it
     checkpointDue_ = false;
     lock.unlock();
-    // Copies the log into the file up to the new hold while commits go on appending to it; it waits
-    // for the disk here, never holding a lock a commit needs.
+    // Copies the log into the file up to the new hold while the game shuts down; it waits for the disk
+    // here, never holding a lock a commit needs.
     int rc;
     {
       std::lock_guard log(logMutex_);
@@ -489,7 +494,7 @@ void SqliteStore::checkpointLoop() {
       if (rc == SQLITE_OK)
         rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
-    // Commits go on into a longer log; the next wake-up tries again.
+    // The close copies what is left.
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
       logWarning("store: cannot checkpoint " + path_ + ": " + sqlite3_errstr(rc));
     lock.lock();

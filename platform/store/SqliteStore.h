@@ -23,14 +23,14 @@ namespace dw {
 /// it is open (a second opener gets null). One thread at a time.
 ///
 /// A commit only appends to the write-ahead log, which the kernel keeps whatever becomes of the process.
-/// The work that waits for the disk stays off play's writes. Checkpoints copy the log into the file on
-/// a thread of the store's own, with connections of its own that never take the write lock while the
-/// store is open. The log grows about a page a write; starting it afresh waits for the disk (and a
-/// commit that started it would wait with it), so it is done only where nothing waits on the store:
-/// when the game pauses (`settle`) or the store closes with a log past a quarter of a megabyte, and at
-/// open when a killed process left it that long. A clean close copies the session's commits into the
-/// file and leaves the log, its header on the disk, for the next session's commits to append to; a
-/// session that wrote nothing waits for the disk neither at open nor at close.
+/// The work that waits for the disk stays off play's writes, which would wait with it: the log grows
+/// about a page a write while the game plays, and is copied into the file only where nothing waits on
+/// the store. When the game pauses (`settle`) or the store closes with a log past a quarter of a
+/// megabyte, and at open when a killed process left it that long, the log is copied in and starts
+/// afresh. Otherwise a close copies the session's commits into the file (begun on a thread of the
+/// store's own, with connections of its own, as the game quits: `beginClose`) and leaves the log, its
+/// header on the disk, for the next session's commits to append to; a session that wrote nothing waits
+/// for the disk neither at open nor at close.
 ///
 /// A read-write store reads every value when it opens and keeps them in memory with what it writes:
 /// nothing else writes the file while it is open, so play's reads (many keys a frame) never wait for
@@ -56,6 +56,8 @@ public:
 
   /// Starts the log afresh when it is past a quarter of a megabyte, which waits for the disk.
   void settle() override;
+  /// Copies the session's commits into the file on the checkpoint thread, while the game shuts down.
+  void beginClose() override;
 
   size_t unsavedCount() const override { return unsaved_.size() + (unsavedDeleteAll_ ? 1 : 0); }
   std::string unsavedReason() const override { return unsavedCount() ? unsavedReason_ : std::string(); }
@@ -127,12 +129,10 @@ private:
   /// Held for the store's life: no second store opens the file meanwhile.
   int lockFd_ = -1;
   /// The checkpoint thread's connections and its wake-up: one checkpoints, the other two take turns
-  /// holding the log.
+  /// holding the log (see holdLog) while the store is open, whoever checkpoints.
   sqlite3* checkpointDb_ = nullptr;
   sqlite3* logHolders_[2] = {nullptr, nullptr};
   int holding_ = 0;
-  /// The log's length in pages when the checkpoint thread was last woken (the committing thread's).
-  int framesAtWake_ = 0;
   /// Something was committed since the log last started afresh (the committing thread's).
   bool committed_ = false;
   /// Held while the log holds and the checkpoint connection are in use: by a checkpoint, or by a pause

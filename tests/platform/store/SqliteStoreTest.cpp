@@ -213,9 +213,9 @@ TEST_F(SqliteStoreTest, RowOfUnknownTypeReadsAsAbsentWithAnError) {
 
 // Writes keys in a forked child that reports each acknowledged write over a pipe, kills it with SIGKILL
 // mid-stream, and checks that every acknowledged write is in the file. Several rounds, so each one starts
-// from the WAL the previous kill left behind. Each round writes enough for the checkpoint thread to copy
-// the log several times while the writes go on, and the megabytes of log a round leaves are started
-// afresh when the next store opens.
+// from the WAL the previous kill left behind; the megabytes of log a round leaves are copied in and
+// started afresh when the next store opens, and the next child appends to the log that store's clean
+// close left.
 TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
   constexpr int kRounds = 3;
   constexpr int kAcksBeforeKill = 2500;
@@ -271,8 +271,8 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
 
 // SQLite starts the log afresh at the first commit after a checkpoint has copied all of it, and that
 // commit waits for the disk. The store's writes never do: the log's header, which a fresh start rewrites
-// with new salts, stays as it was through writes, the store's own checkpoints and checkpoints run from
-// outside, and every value reads back after reopening.
+// with new salts, stays as it was through writes and checkpoints run from outside, and every value reads
+// back after reopening.
 TEST_F(SqliteStoreTest, WritesNeverStartTheLogAfreshWhileTheStoreIsOpen) {
   constexpr int kWrites = 3000;
   {
@@ -289,6 +289,25 @@ TEST_F(SqliteStoreTest, WritesNeverStartTheLogAfreshWhileTheStoreIsOpen) {
   auto reopened = openSqliteStore(path_);
   ASSERT_TRUE(reopened);
   for (int i = 0; i < kWrites; ++i) ASSERT_EQ(reopened->getInt("key" + std::to_string(i), -1), i) << i;
+}
+
+// As the game quits, the checkpoint thread copies the session's commits into the file while the game
+// shuts down, so that the close finds them copied.
+TEST_F(SqliteStoreTest, TheSessionIsCopiedIntoTheFileAsTheGameQuits) {
+  auto store = openSqliteStore(path_);
+  ASSERT_TRUE(store);
+  const auto fileSize = fs::file_size(path_);
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(store->setString("key" + std::to_string(i), std::string(4000, 'v')));
+  // Play never copies the log: that waits for the disk, and writes would wait with it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(fs::file_size(path_), fileSize);
+  Engine engine;
+  engine.setStore(store.get());
+  engine.notifyQuit();
+  const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fs::file_size(path_) < fileSize + (100u << 10) && std::chrono::steady_clock::now() < waitUntil)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(fs::file_size(path_), fileSize + (100u << 10)) << "the session was not copied into the file";
 }
 
 // The next session's open and first commits then wait for no disk: the log stays as it was, header
