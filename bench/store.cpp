@@ -1,5 +1,6 @@
 // Latency of the SQLite store: a committed setInt and a getInt, one call at a time as the game makes them,
-// and opening a save at start-up (its integrity check and write probe included).
+// opening and closing a save as a start-up does (its integrity check and write probe included), and the
+// pause that starts a long log afresh.
 // Each call is timed on its own so that the median and the tail (checkpoints) show, not just the mean.
 // Beside the wall-clock figures, the "own_" ones leave out the time the thread waited for a CPU (see
 // RunQueueWait.h): on a machine shared with other work, that wait is most of the tail.
@@ -112,7 +113,8 @@ void BM_SqliteGetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteGetInt)->MinTime(1.0);
 
-/// Opening a save of `range(0)` values of about 40 bytes each, as the game does at start-up.
+/// A session on a save of `range(0)` values of about 40 bytes each: opening it, as the game does at
+/// start-up, then `range(1)` writes (a start-up and exit of the game makes about eight) and the close.
 void BM_SqliteOpen(benchmark::State& state) {
   std::string pattern = (std::filesystem::temp_directory_path() / "dw-bench-open-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return state.SkipWithError("cannot make a folder in the temp dir");
@@ -122,11 +124,37 @@ void BM_SqliteOpen(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
       store->setString("InventoryItem_" + std::to_string(i) + "_Player", std::string(24, 'v'));
   }
-  for (auto _ : state) benchmark::DoNotOptimize(dw::openSqliteStore(path));
+  int session = 0;
+  for (auto _ : state) {
+    auto store = dw::openSqliteStore(path);
+    for (int i = 0; i < state.range(1); ++i) store->setInt("SessionValue_" + std::to_string(i), ++session);
+  }
   std::error_code ignored;
   std::filesystem::remove_all(pattern, ignored);
 }
-BENCHMARK(BM_SqliteOpen)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteOpen)
+    ->ArgNames({"values", "writes"})
+    ->Args({1000, 0})
+    ->Args({1000, 8})
+    ->Args({20000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+/// What a pause costs when the log has grown past the point where it starts afresh: `range(0)` writes
+/// of a session, then the pause that copies the log into the file and empties it.
+void BM_SqlitePauseStartsTheLogAfresh(benchmark::State& state) {
+  ScratchStore scratch;
+  dw::Store* store = scratch.get();
+  if (!store) return state.SkipWithError("cannot open a store in the temp dir");
+  const auto keys = makeKeys();
+  int value = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < state.range(0); ++i) store->setInt(keys[size_t(i % kKeys)], ++value);
+    state.ResumeTiming();
+    store->settle();
+  }
+}
+BENCHMARK(BM_SqlitePauseStartsTheLogAfresh)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

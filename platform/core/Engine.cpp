@@ -401,15 +401,19 @@ void Engine::broadcast(const std::function<void(Component&)>& fn) {
 void Engine::notifyFocus(bool focused) {
   for (size_t i = 0; i < services_.size(); ++i) services_[i].service->onApplicationFocus(focused);
   broadcast([focused](Component& c) { c.onApplicationFocus(focused); });
+  // Last, so that what the game saves as it loses focus is in before the store does its slow work.
+  if (!focused && store_) store_->settle();
 }
 
 void Engine::notifyPause(bool paused) {
   for (size_t i = 0; i < services_.size(); ++i) services_[i].service->onApplicationPause(paused);
   broadcast([paused](Component& c) { c.onApplicationPause(paused); });
+  if (paused && store_) store_->settle();
 }
 
 void Engine::notifyQuit() {
   broadcast([](Component& c) { c.onApplicationQuit(); });
+  if (store_) store_->beginClose();
 }
 
 // --- finding ---

@@ -98,6 +98,8 @@ public:
   void destroy(GameObject* object, double delay);
 
   // --- application notifications ---
+  /// Services hear them first, then components; on a focus loss or a pause the store then settles, and
+  /// on the quit it begins closing (see Store::settle and Store::beginClose).
   void notifyFocus(bool focused);
   void notifyPause(bool paused);
   void notifyQuit();

@@ -152,6 +152,8 @@ void DesktopPlayer::setPauseMenuOpen(bool open) {
     input.setKey(k, false);
   if (open && (mouseDown_ || fingerDown_)) input.pointerUp(input.pointerPosition());
   if (open) mouseDown_ = fingerDown_ = false;
+  // No frame runs while the menu is open, so nothing waits on the store.
+  if (open) engine_.store().settle();
 }
 
 void DesktopPlayer::handleKey(const SDL_Event& e, bool down) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -50,12 +52,17 @@ constexpr const char* kProbeKey = "\x01store-write-probe";
 // How long to wait for another process that has the file open (a save tool finishing) before giving up.
 constexpr int kBusyTimeoutMs = 1000;
 
-// How far the log grows (in 4 KiB pages, 4 MiB: about a thousand writes) between two wake-ups of the
-// checkpoint thread.
-constexpr int kCheckpointFrames = 1000;
+// A log longer than this (a quarter of a minute of busy play) starts afresh at a moment nothing waits on
+// the store: when the game pauses, at close, or at open after a killed process. Shorter ones go on from
+// one session to the next; each open reads the log back, about 0.8 ms a megabyte.
+constexpr off_t kLogRestartBytes = 256 << 10;
+
+// A WAL file's header, and each frame's header before its page.
+constexpr off_t kLogHeaderBytes = 32;
+constexpr off_t kFrameHeaderBytes = 24;
 
 // Rewrites a row without changing anything, so the log gets its first page. When the log was just
-// emptied, this is what writes its header and waits for the disk to have it: done when the store opens.
+// emptied, this is what writes its header and waits for the disk to have it.
 constexpr const char* kRestartLog =
     "BEGIN IMMEDIATE;"
     "INSERT OR REPLACE INTO store (key, type, value) VALUES (char(1) || 'store-write-probe', 2, 'probe');"
@@ -197,10 +204,16 @@ std::string moveAside(const std::string& path, std::string& error) {
 SqliteStore::SqliteStore(std::string path, bool readOnly) : path_(std::move(path)), readOnly_(readOnly) {}
 
 SqliteStore::~SqliteStore() {
+  const bool played = checkpointer_.joinable();
   stopCheckpoints();
+  if (played) closeLog();
   for (sqlite3_stmt* statement : {select_, upsert_, delete_, deleteAll_, keys_}) sqlite3_finalize(statement);
+  // SQLite's own close would copy the log in and delete it, so that the next open had to write a new
+  // one and wait for the disk; closeLog has done what is due, and the log stays for the next session.
+  // An unusable file is left as found, its log too.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_close(db_);
-  if (lockFd_ >= 0) close(lockFd_);  // only now: the last connection has checkpointed and removed the log
+  if (lockFd_ >= 0) close(lockFd_);  // only now: the last connection is closed
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
@@ -216,7 +229,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, false));
   switch (store->connect(problem)) {
     case Outcome::Ok:
-      if (store->restartLog(problem) != Outcome::Ok) {
+      if (store->takeFile(problem) != Outcome::Ok) {
         logError("store: cannot open " + path + ": " + problem);
         return nullptr;
       }
@@ -225,8 +238,6 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
     case Outcome::Failed: logError("store: cannot open " + path + ": " + problem); return nullptr;
     case Outcome::Unusable: break;
   }
-  // Closing normally would checkpoint the WAL into the damaged file and delete it; leave both as found.
-  sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   store.reset();  // the file must be closed before it moves
 
   std::string moveError;
@@ -240,7 +251,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
            " and started a fresh store");
 
   store.reset(new SqliteStore(path, false));
-  if (store->connect(problem) != Outcome::Ok || store->restartLog(problem) != Outcome::Ok) {
+  if (store->connect(problem) != Outcome::Ok || store->takeFile(problem) != Outcome::Ok) {
     logError("store: cannot open a fresh " + path + ": " + problem);
     return nullptr;
   }
@@ -343,7 +354,7 @@ SqliteStore::Outcome SqliteStore::connect(std::string& problem) {
   return readOnly_ ? Outcome::Ok : probeWrite(problem);
 }
 
-SqliteStore::Outcome SqliteStore::restartLog(std::string& problem) {
+SqliteStore::Outcome SqliteStore::takeFile(std::string& problem) {
   // Held on the log, which SQLite keeps for as long as any connection has the file open. A lock on the
   // file itself would not do: closing any descriptor of it drops the process's SQLite locks on it.
   const std::string log = path_ + kSideSuffixes[0];
@@ -358,16 +369,14 @@ SqliteStore::Outcome SqliteStore::restartLog(std::string& problem) {
   }
   // Commits never checkpoint: SQLite's own checkpoints give way to this hook.
   sqlite3_wal_hook(db_, &SqliteStore::onCommit, this);
-  // Emptied and started afresh now, so the first commit of play waits for no disk.
-  if (Outcome outcome = run("PRAGMA wal_checkpoint(TRUNCATE)", nullptr, problem); outcome != Outcome::Ok)
-    return outcome;
-  char* error = nullptr;
-  if (sqlite3_exec(db_, kRestartLog, nullptr, nullptr, &error) != SQLITE_OK) {
-    problem = error ? error : "cannot restart its log";
-    sqlite3_free(error);
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return Outcome::Failed;
-  }
+  // The first commit into a log without one writes the log's header and waits for the disk. A clean
+  // close leaves a log with its commits copied into the file, which the next session appends to
+  // without waiting; a new save's empty log, or a long one a killed process left, starts afresh now.
+  std::string pageSize;
+  if (Outcome outcome = run("PRAGMA page_size", &pageSize, problem); outcome != Outcome::Ok) return outcome;
+  const off_t firstCommitEnd = kLogHeaderBytes + kFrameHeaderBytes + std::atoi(pageSize.c_str());
+  if (const off_t bytes = logBytes(); bytes < firstCommitEnd || bytes > kLogRestartBytes)
+    if (Outcome outcome = startLogAfresh(problem); outcome != Outcome::Ok) return outcome;
   for (sqlite3** db : {&checkpointDb_, &logHolders_[0], &logHolders_[1]}) {
     if (const int rc =
             sqlite3_open_v2(path_.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -377,6 +386,12 @@ SqliteStore::Outcome SqliteStore::restartLog(std::string& problem) {
     }
     sqlite3_busy_timeout(*db, kBusyTimeoutMs);
   }
+  // A connection opens the log at its first read; until then checkpoints on it copy nothing.
+  if (const int rc = sqlite3_exec(checkpointDb_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+      rc != SQLITE_OK) {
+    problem = std::string("cannot read it on the checkpoint connection: ") + sqlite3_errmsg(checkpointDb_);
+    return Outcome::Failed;
+  }
   if (const int rc = holdLog(); rc != SQLITE_OK) {
     problem = std::string("cannot hold its log: ") + sqlite3_errstr(rc);
     return Outcome::Failed;
@@ -385,18 +400,69 @@ SqliteStore::Outcome SqliteStore::restartLog(std::string& problem) {
   return Outcome::Ok;
 }
 
-int SqliteStore::onCommit(void* store, sqlite3*, const char*, int frames) {
-  // Runs on the committing thread, the only one that touches `framesAtWake_`.
-  auto* self = static_cast<SqliteStore*>(store);
-  if (frames < self->framesAtWake_ || frames - self->framesAtWake_ >= kCheckpointFrames) {
-    self->framesAtWake_ = frames;
-    {
-      std::lock_guard lock(self->checkpointMutex_);
-      self->checkpointDue_ = true;
-    }
-    self->checkpointWake_.notify_one();
+off_t SqliteStore::logBytes() const {
+  struct stat status {};
+  return fstat(lockFd_, &status) == 0 ? status.st_size : 0;
+}
+
+SqliteStore::Outcome SqliteStore::startLogAfresh(std::string& problem) {
+  // Copies every commit into the file and empties the log, which waits for the disk; a reader in
+  // another process can keep it from emptying, and then the log goes on as it is.
+  if (Outcome outcome = run("PRAGMA wal_checkpoint(TRUNCATE)", nullptr, problem); outcome != Outcome::Ok)
+    return outcome;
+  char* error = nullptr;
+  if (sqlite3_exec(db_, kRestartLog, nullptr, nullptr, &error) != SQLITE_OK) {
+    problem = error ? error : "cannot restart its log";
+    sqlite3_free(error);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return Outcome::Failed;
   }
+  committed_ = false;  // everything before is on the disk, and the restart's own commit changed nothing
+  return Outcome::Ok;
+}
+
+void SqliteStore::settle() {
+  if (!checkpointer_.joinable() || logBytes() <= kLogRestartBytes) return;
+  std::lock_guard lock(logMutex_);
+  // The log cannot empty while it is held; the new hold is taken on the fresh log.
+  sqlite3_exec(logHolders_[holding_], "COMMIT", nullptr, nullptr, nullptr);
+  std::string problem;
+  if (startLogAfresh(problem) != Outcome::Ok)
+    logWarning("store: cannot start the log of " + path_ + " afresh: " + problem);
+  if (const int rc = holdLog(); rc != SQLITE_OK)
+    logWarning("store: cannot hold the log of " + path_ + ": " + sqlite3_errstr(rc));
+}
+
+void SqliteStore::closeLog() {
+  std::string problem;
+  if (logBytes() > kLogRestartBytes) {
+    if (startLogAfresh(problem) != Outcome::Ok)
+      logWarning("store: cannot start the log of " + path_ + " afresh: " + problem);
+  } else if (committed_) {
+    // Copies what this session wrote into the file, so that the file alone holds every value, and the
+    // log stays, its header on the disk, for the next session to append to. What the checkpoint
+    // thread has copied since the game began quitting costs nothing here.
+    if (const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        rc != SQLITE_OK)
+      logWarning("store: cannot checkpoint " + path_ + ": " + sqlite3_errmsg(db_));
+  }
+}
+
+int SqliteStore::onCommit(void* store, sqlite3*, const char*, int) {
+  // Runs on the committing thread, the only one that touches `committed_`. Play's commits never wake
+  // the checkpoint thread: a checkpoint waits for the disk, and writes that came meanwhile would wait
+  // with it (tens of milliseconds in a flood of writes).
+  static_cast<SqliteStore*>(store)->committed_ = true;
   return SQLITE_OK;
+}
+
+void SqliteStore::beginClose() {
+  if (!checkpointer_.joinable() || !committed_) return;
+  {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointDue_ = true;
+  }
+  checkpointWake_.notify_one();
 }
 
 int SqliteStore::holdLog() {
@@ -416,15 +482,19 @@ void SqliteStore::checkpointLoop() {
   std::unique_lock lock(checkpointMutex_);
   while (true) {
     checkpointWake_.wait(lock, [this] { return checkpointDue_ || stopping_; });
-    if (stopping_) return;
+    if (!checkpointDue_) return;  // stopping: a copy asked for before still runs, as a close needs it
     checkpointDue_ = false;
     lock.unlock();
-    // Copies the log into the file up to the new hold while commits go on appending to it; it waits
-    // for the disk here, never holding a lock a commit needs.
-    int rc = holdLog();
-    if (rc == SQLITE_OK)
-      rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    // Commits go on into a longer log; the next wake-up tries again.
+    // Copies the log into the file up to the new hold while the game shuts down; it waits for the disk
+    // here, never holding a lock a commit needs.
+    int rc;
+    {
+      std::lock_guard log(logMutex_);
+      rc = holdLog();
+      if (rc == SQLITE_OK)
+        rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    // The close copies what is left.
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
       logWarning("store: cannot checkpoint " + path_ + ": " + sqlite3_errstr(rc));
     lock.lock();

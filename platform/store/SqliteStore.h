@@ -1,6 +1,8 @@
 #pragma once
 // The SQLite backend of the store: one row per key holding its type and value, committed on every write.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -21,11 +23,14 @@ namespace dw {
 /// it is open (a second opener gets null). One thread at a time.
 ///
 /// A commit only appends to the write-ahead log, which the kernel keeps whatever becomes of the process.
-/// The work that waits for the disk stays off the caller's thread: the log is started afresh when the
-/// store opens (that waits for the disk, and a commit that started it would wait with it), and
-/// checkpoints copy it into the file on a thread of the store's own, with connections of its own that
-/// never take the write lock while the store is open. So the log grows by what one session writes,
-/// about a page a write, and starts afresh at the next open.
+/// The work that waits for the disk stays off play's writes, which would wait with it: the log grows
+/// about a page a write while the game plays, and is copied into the file only where nothing waits on
+/// the store. When the game pauses (`settle`) or the store closes with a log past a quarter of a
+/// megabyte, and at open when a killed process left it that long, the log is copied in and starts
+/// afresh. Otherwise a close copies the session's commits into the file (begun on a thread of the
+/// store's own, with connections of its own, as the game quits: `beginClose`) and leaves the log, its
+/// header on the disk, for the next session's commits to append to; a session that wrote nothing waits
+/// for the disk neither at open nor at close.
 ///
 /// A read-write store reads every value when it opens and keeps them in memory with what it writes:
 /// nothing else writes the file while it is open, so play's reads (many keys a frame) never wait for
@@ -49,6 +54,11 @@ public:
   void deleteAll() override;
   std::vector<std::string> keys() const override;
 
+  /// Starts the log afresh when it is past a quarter of a megabyte, which waits for the disk.
+  void settle() override;
+  /// Copies the session's commits into the file on the checkpoint thread, while the game shuts down.
+  void beginClose() override;
+
   size_t unsavedCount() const override { return unsaved_.size() + (unsavedDeleteAll_ ? 1 : 0); }
   std::string unsavedReason() const override { return unsavedCount() ? unsavedReason_ : std::string(); }
   bool retryUnsaved() override;
@@ -64,8 +74,17 @@ private:
   Outcome probeWrite(std::string& problem);
   Outcome run(const char* sql, std::string* firstRow, std::string& problem);
   Outcome failure(int code, std::string& problem) const;
-  /// Takes the file for this store, starts its log afresh and starts the checkpoint thread.
-  Outcome restartLog(std::string& problem);
+  /// Takes the file for this store, starts its log afresh when it has no commit or is long, and starts
+  /// the checkpoint thread.
+  Outcome takeFile(std::string& problem);
+  /// The log's length in bytes.
+  off_t logBytes() const;
+  /// Copies the log into the file, empties it and writes its header again, waiting for the disk; the
+  /// log must not be held.
+  Outcome startLogAfresh(std::string& problem);
+  /// What a close owes the log once the checkpoint thread has stopped: a long log starts afresh, and
+  /// the session's commits are copied into the file.
+  void closeLog();
   void stopCheckpoints();
   /// Moves the read that holds the log to its newest commit; returns an SQLite code. SQLite starts the
   /// log afresh at the first commit after a checkpoint has copied all of it, and that commit waits for
@@ -110,12 +129,15 @@ private:
   /// Held for the store's life: no second store opens the file meanwhile.
   int lockFd_ = -1;
   /// The checkpoint thread's connections and its wake-up: one checkpoints, the other two take turns
-  /// holding the log.
+  /// holding the log (see holdLog) while the store is open, whoever checkpoints.
   sqlite3* checkpointDb_ = nullptr;
   sqlite3* logHolders_[2] = {nullptr, nullptr};
   int holding_ = 0;
-  /// The log's length in pages when the checkpoint thread was last woken (the committing thread's).
-  int framesAtWake_ = 0;
+  /// Something was committed since the log last started afresh (the committing thread's).
+  bool committed_ = false;
+  /// Held while the log holds and the checkpoint connection are in use: by a checkpoint, or by a pause
+  /// that starts the log afresh.
+  std::mutex logMutex_;
   std::thread checkpointer_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;

@@ -35,6 +35,12 @@ public:
   /// Tries to commit what is unsaved again; true when nothing is left unsaved.
   virtual bool retryUnsaved() { return true; }
 
+  /// Called at a moment when nothing waits on the store (the game paused, its window lost focus): the
+  /// backend may do the work there that waits for the disk.
+  virtual void settle() {}
+  /// Called as the game quits: the backend may begin, beside the shutdown, what its close waits for.
+  virtual void beginClose() {}
+
   int getInt(const std::string& key, int defaultValue = 0) const;
   float getFloat(const std::string& key, float defaultValue = 0.0f) const;
   std::string getString(const std::string& key, const std::string& defaultValue = "") const;

@@ -105,6 +105,9 @@ TEST_F(SaveCommand, LookingAtADamagedSaveReportsItAndChangesNothing) {
 
 TEST_F(SaveCommand, ASaveWhoseHeaderRefusesWritesIsReplacedNotKept) {
   ASSERT_EQ(save({"set", "coins", "--int", "42"}).exitCode, 0);
+  // The close copied every value into the file; its log also holds the header's page, and SQLite would
+  // read that copy instead of the edited one (and later write it back), so the file goes on alone.
+  for (const char* side : {"-wal", "-shm"}) std::filesystem::remove(savePath + side);
   {
     std::fstream file(savePath, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(18);  // the write version: above 2 SQLite opens the file read-only

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -16,8 +17,10 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <thread>
 
 #include "StoreTesting.h"
+#include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 
 namespace dw {
@@ -210,9 +213,9 @@ TEST_F(SqliteStoreTest, RowOfUnknownTypeReadsAsAbsentWithAnError) {
 
 // Writes keys in a forked child that reports each acknowledged write over a pipe, kills it with SIGKILL
 // mid-stream, and checks that every acknowledged write is in the file. Several rounds, so each one starts
-// from the WAL the previous kill left behind. Each round writes enough for the checkpoint thread to copy
-// the log several times while the writes go on, and the megabytes of log a round leaves are started
-// afresh when the next store opens.
+// from the WAL the previous kill left behind; the megabytes of log a round leaves are copied in and
+// started afresh when the next store opens, and the next child appends to the log that store's clean
+// close left.
 TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
   constexpr int kRounds = 3;
   constexpr int kAcksBeforeKill = 2500;
@@ -268,8 +271,8 @@ TEST_F(SqliteStoreTest, EveryAcknowledgedWriteSurvivesSigkill) {
 
 // SQLite starts the log afresh at the first commit after a checkpoint has copied all of it, and that
 // commit waits for the disk. The store's writes never do: the log's header, which a fresh start rewrites
-// with new salts, stays as it was through writes, the store's own checkpoints and checkpoints run from
-// outside, and every value reads back after reopening.
+// with new salts, stays as it was through writes and checkpoints run from outside, and every value reads
+// back after reopening.
 TEST_F(SqliteStoreTest, WritesNeverStartTheLogAfreshWhileTheStoreIsOpen) {
   constexpr int kWrites = 3000;
   {
@@ -286,6 +289,120 @@ TEST_F(SqliteStoreTest, WritesNeverStartTheLogAfreshWhileTheStoreIsOpen) {
   auto reopened = openSqliteStore(path_);
   ASSERT_TRUE(reopened);
   for (int i = 0; i < kWrites; ++i) ASSERT_EQ(reopened->getInt("key" + std::to_string(i), -1), i) << i;
+}
+
+// As the game quits, the checkpoint thread copies the session's commits into the file while the game
+// shuts down, so that the close finds them copied.
+TEST_F(SqliteStoreTest, TheSessionIsCopiedIntoTheFileAsTheGameQuits) {
+  auto store = openSqliteStore(path_);
+  ASSERT_TRUE(store);
+  const auto fileSize = fs::file_size(path_);
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(store->setString("key" + std::to_string(i), std::string(4000, 'v')));
+  // Play never copies the log: that waits for the disk, and writes would wait with it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(fs::file_size(path_), fileSize);
+  Engine engine;
+  engine.setStore(store.get());
+  engine.notifyQuit();
+  const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fs::file_size(path_) < fileSize + (100u << 10) && std::chrono::steady_clock::now() < waitUntil)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(fs::file_size(path_), fileSize + (100u << 10)) << "the session was not copied into the file";
+}
+
+// The next session's open and first commits then wait for no disk: the log stays as it was, header
+// and all, through a session that only reads.
+TEST_F(SqliteStoreTest, ASessionThatWritesNothingLeavesTheSaveAndItsLogUntouched) {
+  {
+    auto store = openSqliteStore(path_);
+    ASSERT_TRUE(store);
+    for (const auto& c : valueCases()) ASSERT_TRUE(store->set(c.key, c.value));
+  }
+  const auto state = [&] {
+    std::vector<std::pair<std::string, fs::file_time_type>> files;
+    for (const char* suffix : {"", "-wal"}) files.emplace_back(readFile(path_ + suffix), fs::last_write_time(path_ + suffix));
+    return files;
+  };
+  const auto before = state();
+  ASSERT_GT(before[1].first.size(), 32u) << "the close left no log";
+  // Past the file system's clock tick, so that a rewrite of the same bytes shows in the times.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  {
+    auto store = openSqliteStore(path_);
+    ASSERT_TRUE(store);
+    for (const auto& c : valueCases()) EXPECT_TRUE(sameValue(c.value, store->get(c.key))) << c.key;
+    EXPECT_FALSE(store->keys().empty());
+  }
+  EXPECT_TRUE(state() == before) << "the save or its log was written";
+}
+
+// The close copies the session's commits into the file: a copy of the file alone, as a player's
+// backup would take it, holds every value.
+TEST_F(SqliteStoreTest, AfterACloseTheFileAloneHoldsEveryValue) {
+  // A few writes a session, so the log stays short and goes on from one session to the next.
+  const auto key = [](int session, int i) { return "session" + std::to_string(session) + "." + std::to_string(i); };
+  for (int session = 0; session < 2; ++session) {
+    auto store = openSqliteStore(path_);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(store->setInt(key(session, i), i));
+  }
+  ASSERT_GT(fs::file_size(path_ + "-wal"), 16u << 10) << "the log did not go on from the first session";
+  const std::string copy = folder_.file("copy.db");
+  fs::copy_file(path_, copy);
+  auto store = openSqliteStore(copy);
+  ASSERT_TRUE(store);
+  for (int session = 0; session < 2; ++session)
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(store->getInt(key(session, i), -1), i) << key(session, i);
+}
+
+// While the game plays, the log only grows: starting it afresh waits for the disk, and a write would
+// wait with it. A pause, or the window losing focus, is a moment no frame waits on the store.
+TEST_F(SqliteStoreTest, APauseOrAFocusLossStartsALongLogAfresh) {
+  struct Case {
+    const char* what;
+    int writes;
+    std::function<void(Engine&)> notify;
+    bool afresh;
+  };
+  const Case cases[] = {
+      {"a pause", 300, [](Engine& e) { e.notifyPause(true); }, true},
+      {"a focus loss", 300, [](Engine& e) { e.notifyFocus(false); }, true},
+      {"a resume", 300, [](Engine& e) { e.notifyPause(false); }, false},
+      {"a focus gain", 300, [](Engine& e) { e.notifyFocus(true); }, false},
+      {"a pause with a short log", 20, [](Engine& e) { e.notifyPause(true); }, false},
+  };
+  const auto key = [](int i) { return "key" + std::to_string(i); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+    {
+      auto store = openSqliteStore(path_);
+      ASSERT_TRUE(store);
+      Engine engine;
+      engine.setStore(store.get());
+      for (int i = 0; i < c.writes; ++i) ASSERT_TRUE(store->setInt(key(i), i));
+      const auto grown = fs::file_size(path_ + "-wal");
+      const std::string header = readFile(path_ + "-wal").substr(0, 32);
+      if (c.afresh) ASSERT_GT(grown, 1u << 20);
+      c.notify(engine);
+      if (c.afresh) {
+        EXPECT_LT(fs::file_size(path_ + "-wal"), 64u << 10);
+      } else {
+        EXPECT_EQ(fs::file_size(path_ + "-wal"), grown);
+        EXPECT_EQ(readFile(path_ + "-wal").substr(0, 32), header);
+      }
+      // Play goes on into the fresh log, which its writes never start afresh again.
+      const std::string fresh = readFile(path_ + "-wal").substr(0, 32);
+      for (int i = c.writes; i < c.writes + 600; ++i) {
+        ASSERT_TRUE(store->setInt(key(i), i));
+        if (i % 100 == 0) querySave("PRAGMA wal_checkpoint(PASSIVE)");
+      }
+      EXPECT_EQ(readFile(path_ + "-wal").substr(0, 32), fresh);
+    }
+    auto reopened = openSqliteStore(path_);
+    ASSERT_TRUE(reopened);
+    for (int i = 0; i < c.writes + 600; ++i) ASSERT_EQ(reopened->getInt(key(i), -1), i) << key(i);
+  }
 }
 
 struct Damage {
@@ -494,7 +611,7 @@ TEST_F(SqliteStoreTest, LookingNeverChangesTheFileWhateverItHolds) {
     SCOPED_TRACE(c.what);
     for (const auto& entry : fs::directory_iterator(folder_.path())) fs::remove(entry.path());
     c.prepare();
-    const auto before = folderContents(folder_.path());
+    auto before = folderContents(folder_.path());
     ScopedLogCapture log;
     {
       auto store = openSqliteStoreReadOnly(path_);
@@ -508,9 +625,13 @@ TEST_F(SqliteStoreTest, LookingNeverChangesTheFileWhateverItHolds) {
         EXPECT_NE(log->lines()[0].message.find(path_), std::string::npos);
       }
     }
-    // A WAL left behind needs its index beside it to be read; nothing else may appear or change.
+    // To read a log, SQLite makes its index beside it or rebuilds the one there; the index holds
+    // nothing saved. Nothing else may appear or change.
     auto after = folderContents(folder_.path());
-    if (!before.contains("save.db-shm") && before.contains("save.db-wal")) after.erase("save.db-shm");
+    if (before.contains("save.db-wal")) {
+      before.erase("save.db-shm");
+      after.erase("save.db-shm");
+    }
     EXPECT_TRUE(after == before) << "the folder changed";
   }
 }
