@@ -383,7 +383,9 @@ TEST_F(SqliteStoreTest, APauseOrAFocusLossStartsALongLogAfresh) {
       for (int i = 0; i < c.writes; ++i) ASSERT_TRUE(store->setInt(key(i), i));
       const auto grown = fs::file_size(path_ + "-wal");
       const std::string header = readFile(path_ + "-wal").substr(0, 32);
-      if (c.afresh) ASSERT_GT(grown, 1u << 20);
+      if (c.afresh) {
+        ASSERT_GT(grown, 1u << 20);
+      }
       c.notify(engine);
       if (c.afresh) {
         EXPECT_LT(fs::file_size(path_ + "-wal"), 64u << 10);
