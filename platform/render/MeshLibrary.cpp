@@ -18,7 +18,8 @@ size_t hashBytes(const std::vector<T>& v) {
 
 }  // namespace
 
-GpuMesh::GpuMesh(const MeshData& data) : indexCount_(GLsizei(data.indices.size())), doubleSided_(data.doubleSided), faceted_(data.faceted) {
+GpuMesh::GpuMesh(const MeshData& data)
+    : indexCount_(GLsizei(data.indices.size())), doubleSided_(data.doubleSided), faceted_(data.faceted), sections_(data.sections) {
   if (!data.vertices.empty()) min_ = max_ = data.vertices.front().position;
   for (const MeshVertex& v : data.vertices) {
     min_ = glm::min(min_, v.position);
@@ -56,7 +57,7 @@ GpuMesh::~GpuMesh() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-void GpuMesh::drawInstances(GLuint instances, size_t first, size_t count) const {
+void GpuMesh::drawInstances(GLuint instances, size_t first, size_t count, const MeshSection* part) const {
   if (count == 0 || indexCount_ == 0) return;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instances);
@@ -72,7 +73,11 @@ void GpuMesh::drawInstances(GLuint instances, size_t first, size_t count) const 
   attribute(10, 3, offsetof(MeshInstance, normal1));
   attribute(11, 3, offsetof(MeshInstance, normal2));
   attribute(12, 1, offsetof(MeshInstance, waveHeight));
-  glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+  if (part)
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(part->indexCount), GL_UNSIGNED_INT,
+                            (void*)(size_t(part->firstIndex) * sizeof(std::uint32_t)), GLsizei(count));
+  else
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, GLsizei(count));
   glBindVertexArray(0);
 }
 

@@ -37,8 +37,10 @@ public:
   GpuMesh& operator=(const GpuMesh&) = delete;
 
   /// Draws `count` instances in one call, read from `instances` (an array buffer of MeshInstance)
-  /// starting at `first`.
-  void drawInstances(GLuint instances, size_t first, size_t count) const;
+  /// starting at `first`; with `part`, only that run of triangles (see sections()).
+  void drawInstances(GLuint instances, size_t first, size_t count, const MeshSection* part = nullptr) const;
+  /// Runs of triangles with their boxes, in index order; empty for meshes drawn whole.
+  const std::vector<MeshSection>& sections() const { return sections_; }
   bool doubleSided() const { return doubleSided_; }
   size_t triangleCount() const { return size_t(indexCount_) / 3; }
   bool faceted() const { return faceted_; }
@@ -51,6 +53,7 @@ private:
   GLsizei indexCount_ = 0;
   bool doubleSided_ = false, faceted_ = false;
   glm::vec3 min_{0.0f}, max_{0.0f};
+  std::vector<MeshSection> sections_;
 };
 
 /// Meshes by what they are built from: primitives once each, capsules by dimensions, data meshes by

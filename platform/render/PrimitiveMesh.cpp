@@ -192,6 +192,21 @@ MeshData buildHeightfield(const std::vector<float>& heights, int columns, const 
       quad(m, a, a + 1, a + 1 + columns, a + columns);
     }
   orientOutward(m);
+  // Bands of a few rows: a piece of ground the camera sees the edge of draws only the bands in view.
+  constexpr int kRowsPerSection = 4;
+  const std::uint32_t indicesPerRow = std::uint32_t(columns - 1) * 6;
+  for (int z = 0; z + 1 < rows; z += kRowsPerSection) {
+    const int end = std::min(z + kRowsPerSection, rows - 1);
+    MeshSection s;
+    s.firstIndex = std::uint32_t(z) * indicesPerRow;
+    s.indexCount = std::uint32_t(end - z) * indicesPerRow;
+    s.min = s.max = m.vertices[size_t(z) * size_t(columns)].position;
+    for (size_t v = size_t(z) * size_t(columns); v < size_t(end + 1) * size_t(columns); ++v) {
+      s.min = glm::min(s.min, m.vertices[v].position);
+      s.max = glm::max(s.max, m.vertices[v].position);
+    }
+    m.sections.push_back(s);
+  }
   return m;
 }
 

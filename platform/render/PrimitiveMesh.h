@@ -19,6 +19,13 @@ struct MeshVertex {
   glm::vec3 tint{1.0f};
 };
 
+/// A run of a mesh's triangles (indices `firstIndex` on, `indexCount` of them) and the box that holds
+/// them, so that a large mesh seen in part can be drawn in part.
+struct MeshSection {
+  std::uint32_t firstIndex = 0, indexCount = 0;
+  glm::vec3 min{0.0f}, max{0.0f};
+};
+
 /// A mesh ready for upload.
 struct MeshData {
   std::vector<MeshVertex> vertices;
@@ -28,6 +35,9 @@ struct MeshData {
   /// Drawn one colour per triangle (its last corner's), for ground that should read low-poly while
   /// sharing its vertices.
   bool faceted = false;
+  /// Runs that together hold every triangle in index order, for meshes large enough to be partly out
+  /// of view (heightfields: a few rows each); none for the rest.
+  std::vector<MeshSection> sections;
 };
 
 /// Round shapes come in levels of detail, 0 the finest; the others are for shapes seen small.

@@ -456,10 +456,12 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   for (auto& b : opaque_) b.placed.clear();
   for (auto& b : transparent_) b.placed.clear();
   blobs_.clear();
-  auto batchFor = [](std::vector<Batch>& batches, GpuMesh* mesh, bool receives) -> Batch& {
+  auto batchFor = [](std::vector<Batch>& batches, GpuMesh* mesh, bool receives, const MeshSection* part = nullptr) -> Batch& {
     for (auto& b : batches)
-      if (b.mesh == mesh && b.receivesShadows == receives) return b;
-    batches.push_back({mesh, receives, {}, 0, 0});
+      if (b.mesh == mesh && b.receivesShadows == receives && b.partial == (part != nullptr) &&
+          (!part || (b.part.firstIndex == part->firstIndex && b.part.indexCount == part->indexCount)))
+        return b;
+    batches.push_back({mesh, receives, {}, 0, 0, part != nullptr, part ? *part : MeshSection{}});
     return batches.back();
   };
 
@@ -489,6 +491,25 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       ++stats_.culled;
       return;
     }
+    // A large mesh partly in view draws only its runs in view, joined where one follows another.
+    runs_.clear();
+    bool whole = true;
+    for (const MeshSection& s : mesh->sections()) {
+      const glm::vec3 c(model * glm::vec4((s.min + s.max) * 0.5f, 1.0f));
+      const glm::vec3 h = (s.max - s.min) * 0.5f;
+      if (outside(planes, c, glm::length(glm::abs(m[0]) * h.x + glm::abs(m[1]) * h.y + glm::abs(m[2]) * h.z))) {
+        whole = false;
+        continue;
+      }
+      if (!runs_.empty() && runs_.back().firstIndex + runs_.back().indexCount == s.firstIndex)
+        runs_.back().indexCount += s.indexCount;
+      else
+        runs_.push_back(s);
+    }
+    if (!whole && runs_.empty()) {
+      ++stats_.culled;
+      return;
+    }
     Placed placed{depth, {}};
     MeshInstance& inst = placed.instance;
     inst.model = model;
@@ -502,10 +523,13 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     if (r.shape == MeshShape::Plane) inst.waveHeight = std::max(r.waveHeight, 0.0f);
     // Only what lies inside the map reads it: everything outside is in the sun anyway.
     const bool receives = shadowSize && r.receiveShadows && !outside(sunPlanes, centre, radius);
-    Batch& batch = batchFor(r.color.a < 0.999f ? transparent_ : opaque_, mesh, receives);
-    // Where the batch's surely-nearest part ends, so ground and sea, large around their centre, go last.
-    batch.reach = batch.placed.empty() ? depth + radius : std::min(batch.reach, depth + radius);
-    batch.placed.push_back(placed);
+    auto& batches = r.color.a < 0.999f ? transparent_ : opaque_;
+    for (size_t i = 0; i < (whole ? 1 : runs_.size()); ++i) {
+      Batch& batch = batchFor(batches, mesh, receives, whole ? nullptr : &runs_[i]);
+      // Where the batch's surely-nearest part ends, so ground and sea, large around their centre, go last.
+      batch.reach = batch.placed.empty() ? depth + radius : std::min(batch.reach, depth + radius);
+      batch.placed.push_back(placed);
+    }
     ++stats_.meshInstances;
   };
 
@@ -636,9 +660,9 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       else glEnable(GL_CULL_FACE);
       ShaderProgram& meshProgram = meshProgramFor(b);
       meshProgram.set("uTwoSided", b.mesh->doubleSided() ? 1 : 0);
-      b.mesh->drawInstances(meshInstances_, b.first, b.placed.size());
+      b.mesh->drawInstances(meshInstances_, b.first, b.placed.size(), b.partial ? &b.part : nullptr);
       ++stats_.drawCalls;
-      unflushed += b.mesh->triangleCount() * b.placed.size();
+      unflushed += (b.partial ? b.part.indexCount / 3 : b.mesh->triangleCount()) * b.placed.size();
       if (unflushed >= flushEvery) {
         glFlush();
         unflushed = 0;

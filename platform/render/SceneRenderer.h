@@ -70,6 +70,9 @@ private:
     float reach;
     /// Where the instances start in this frame's instance buffer.
     size_t first;
+    /// Drawn in part: only the run of triangles `part` (the rest is out of view).
+    bool partial = false;
+    MeshSection part{};
   };
   /// Blob shadow instance: centre and radius, then strength.
   struct Blob {
@@ -123,6 +126,8 @@ private:
   GLuint meshInstances_ = 0;
   size_t meshInstanceCapacity_ = 0, blobCapacity_ = 0, particleCapacity_ = 0;
   std::vector<Batch> opaque_, transparent_;
+  /// The runs of a large mesh in view, while one is placed.
+  std::vector<MeshSection> runs_;
   std::vector<MeshInstance> frameInstances_;
   std::vector<Blob> blobs_;
   std::vector<Billboard> billboards_;

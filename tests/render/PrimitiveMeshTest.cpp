@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace dw {
 namespace {
 
@@ -69,6 +72,28 @@ TEST(PrimitiveMeshTest, AHeightfieldFollowsItsHeightsAndFacesUp) {
     const glm::vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
                     c = m.vertices[m.indices[i + 2]].position;
     EXPECT_GT(glm::cross(b - a, c - a).y, 0);
+  }
+}
+
+// The renderer draws only the sections of a heightfield in view: together they must hold every
+// triangle once, in order, and each section's box every corner of its triangles.
+TEST(PrimitiveMeshTest, HeightfieldSectionsHoldEveryTriangleInsideTheirBoxes) {
+  for (const auto& [columns, rows] : {std::pair{2, 2}, std::pair{5, 9}, std::pair{26, 26}, std::pair{7, 12}}) {
+    std::vector<float> heights;
+    for (int i = 0; i < columns * rows; ++i) heights.push_back(float((i * 37) % 11) * 0.3f - 1.0f);
+    const MeshData m = buildHeightfield(heights, columns);
+    ASSERT_FALSE(m.sections.empty()) << columns << " x " << rows;
+    std::uint32_t next = 0;
+    for (const MeshSection& s : m.sections) {
+      EXPECT_EQ(s.firstIndex, next) << columns << " x " << rows << ": sections must follow one another";
+      for (std::uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; ++i) {
+        const glm::vec3 p = m.vertices[m.indices[i]].position;
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(p, s.min)) && glm::all(glm::lessThanEqual(p, s.max)))
+            << columns << " x " << rows << ": index " << i << " lies outside its section's box";
+      }
+      next = s.firstIndex + s.indexCount;
+    }
+    EXPECT_EQ(next, m.indices.size()) << columns << " x " << rows << ": the sections must end with the last triangle";
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/core/Scene.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "support/Expect.h"
@@ -83,6 +86,31 @@ TEST(MeshRendererBounds, DataShapesUseTheirSamplesAndFollowTheParent) {
   const Bounds m = mesh->bounds();
   expectNear(m.min, {0, 0, 0}, "mesh min");
   expectNear(m.max, {1, 3, 1}, "mesh max");
+}
+
+// The world matrix is kept between calls; every change that moves the shape must still show at once.
+TEST(MeshRendererWorldMatrix, FollowsEveryChangeAfterItWasKept) {
+  HeadlessWorld world;
+  GameObject& raft = world.scene().createObject("Raft");
+  GameObject& dock = world.scene().createObject("Dock");
+  dock.transform().setPosition({-5, 0, 2});
+  GameObject& crate = world.scene().createObject("Crate", &raft);
+  auto* box = crate.addComponent<MeshRenderer>();
+  box->shape = MeshShape::Box;
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"its own position", [&] { crate.transform().setLocalPosition({1, 2, 3}); }},
+      {"its parent's rotation", [&] { raft.transform().setEulerAngles({0, 90, 0}); }},
+      {"its parent's scale", [&] { raft.transform().setLocalScale({2, 1, 2}); }},
+      {"a new parent", [&] { crate.setParent(&dock, false); }},
+      {"the old parent's move after leaving it", [&] { raft.transform().setPosition({40, 0, 0}); }},
+      {"its size", [&] { box->size = {3, 1, 1}; }},
+  };
+  for (const auto& [what, change] : changes) {
+    (void)box->worldMatrix();
+    change();
+    const glm::mat4 expected = crate.transform().localToWorldMatrix() * box->shapeMatrix();
+    EXPECT_EQ(box->worldMatrix(), expected) << "after a change of " << what;
+  }
 }
 
 TEST(MeshRendererData, BadDataIsReportedWithTheObjectAndDrawsNothing) {
