@@ -82,6 +82,7 @@ std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerO
   }
   std::exception_ptr loadFailure;
   std::thread loading;
+  std::unique_ptr<ImFontAtlas> fonts;
   if (load)
     loading = std::thread([&] {
       try {
@@ -89,6 +90,8 @@ std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerO
           engine.frame(firstFrameTime);
           p->firstFrameSimulated_ = true;
         }
+        // The widgets' letters too: this thread is done well before the window and GL are open.
+        fonts = rasteriseWidgetFonts();
       } catch (...) {
         loadFailure = std::current_exception();
       }
@@ -100,13 +103,16 @@ std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerO
   if (p->window_) {
     p->textures_ = std::make_unique<TextureCache>();
     p->scene_ = std::make_unique<SceneRenderer>();
-    p->widgets_ = std::make_unique<WidgetRenderer>(p->window_->window(), p->window_->context());
-    auto lock = lockSdlSubsystems();
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
   if (loading.joinable()) loading.join();
   if (loadFailure) std::rethrow_exception(loadFailure);
   if (!p->window_) return nullptr;
+  p->widgets_ = std::make_unique<WidgetRenderer>(p->window_->window(), p->window_->context(),
+                                                 fonts ? std::move(fonts) : rasteriseWidgetFonts());
+  {
+    auto lock = lockSdlSubsystems();
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
   engine.service<UiSystem>().setScreenSize(glm::vec2(p->window_->drawableSize()));
   if (options.useDevices) engine.service<Haptics>().setBackend(std::make_unique<RumbleHapticsBackend>());
   return p;

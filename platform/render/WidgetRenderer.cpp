@@ -79,21 +79,28 @@ void drawLines(ImDrawList& list, ImFont* font, float size, ImU32 color, const st
 
 }  // namespace
 
-WidgetRenderer::WidgetRenderer(SDL_Window* window, void* glContext) {
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
+std::unique_ptr<ImFontAtlas> rasteriseWidgetFonts() {
+  auto fonts = std::make_unique<ImFontAtlas>();
   const std::filesystem::path dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (std::filesystem::is_regular_file(dejaVu)) font_ = io.Fonts->AddFontFromFileTTF(dejaVu.c_str(), kFontPixels);
-  if (!font_) {
+  ImFont* font = nullptr;
+  if (std::filesystem::is_regular_file(dejaVu)) font = fonts->AddFontFromFileTTF(dejaVu.c_str(), kFontPixels);
+  if (!font) {
     logWarning("Widgets: no font at " + dejaVu.string() +
                " (scripts/install-deps installs it); texts use ImGui's small bitmap font");
-    font_ = io.Fonts->AddFontDefault();
+    fonts->AddFontDefault();
   }
-  // A font's size is known once the atlas is built; before that it reads 0 and the scale below
+  // A font's size is known once the atlas is built; before that it reads 0 and the widgets' scale
   // would be infinite, leaving every ImGui window empty.
-  io.Fonts->Build();
+  fonts->Build();
+  return fonts;
+}
+
+WidgetRenderer::WidgetRenderer(SDL_Window* window, void* glContext, std::unique_ptr<ImFontAtlas> fonts)
+    : fonts_(std::move(fonts)), font_(fonts_->Fonts[0]) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext(fonts_.get());
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
   io.FontGlobalScale = 18.0f / font_->FontSize;
   ImGui::StyleColorsDark();
   {

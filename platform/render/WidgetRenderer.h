@@ -2,6 +2,7 @@
 // Draws widgets and world texts through Dear ImGui's draw lists and fonts, and hosts the ImGui
 // frame that the pause menu and overlays add windows to.
 
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -10,6 +11,7 @@ union SDL_Event;
 struct SDL_Window;
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
 
 namespace dw {
 
@@ -18,10 +20,15 @@ class TextureCache;
 class UiSystem;
 struct UiDrawItem;
 
-/// The ImGui side of the renderer; one per window, with the window's GL context current.
+/// The widgets' letters rasterised into an atlas. It needs neither GL nor an ImGui context, so it
+/// can be made on any thread while the window opens.
+std::unique_ptr<ImFontAtlas> rasteriseWidgetFonts();
+
+/// The ImGui side of the renderer; one per window, with the window's GL context current. `fonts`
+/// comes from rasteriseWidgetFonts().
 class WidgetRenderer {
 public:
-  WidgetRenderer(SDL_Window* window, void* glContext);
+  WidgetRenderer(SDL_Window* window, void* glContext, std::unique_ptr<ImFontAtlas> fonts);
   ~WidgetRenderer();
   WidgetRenderer(const WidgetRenderer&) = delete;
   WidgetRenderer& operator=(const WidgetRenderer&) = delete;
@@ -40,6 +47,7 @@ public:
 private:
   void drawImage(ImDrawList& list, const UiDrawItem& item, float height, TextureCache& textures);
   void drawText(ImDrawList& list, const UiDrawItem& item, float height);
+  std::unique_ptr<ImFontAtlas> fonts_;
   ImFont* font_ = nullptr;
   /// The mouse as its events told it, in window units. ImGui's SDL backend asks SDL for the mouse
   /// state instead, which events pushed by tests and input scripts never change.
