@@ -77,10 +77,16 @@ int Transform::siblingIndex() const { return owner_.siblingIndex(); }
 void Transform::setSiblingIndex(int index) { owner_.setSiblingIndex(index); }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  // The world stamp moves whenever this transform, a parent or the parenting changes.
+  if (!keptWorld_.valid || keptWorld_.stamp != worldStamp_) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    const Transform* p = parent();
+    keptWorld_.matrix = p ? p->localToWorldMatrix() * local : local;
+    keptWorld_.stamp = worldStamp_;
+    keptWorld_.valid = true;
+  }
+  return keptWorld_.matrix;
 }
 
 glm::vec3 Transform::position() const {

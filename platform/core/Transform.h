@@ -59,6 +59,8 @@ public:
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
 
+  /// Kept between calls while this transform and its parents stay unchanged (see worldChangeStamp), so
+  /// a still scene does not walk parent chains for it every frame.
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   glm::vec3 transformPoint(const glm::vec3& local) const;
@@ -106,6 +108,19 @@ private:
   glm::vec3 localScale_{1.0f};
   uint64_t stamp_ = 0;
   uint64_t worldStamp_ = 0;
+  /// localToWorldMatrix as of a world stamp; a copy starts without one, since it may get another parent.
+  struct KeptWorld {
+    glm::mat4 matrix{1.0f};
+    uint64_t stamp = 0;
+    bool valid = false;
+    KeptWorld() = default;
+    KeptWorld(const KeptWorld&) {}
+    KeptWorld& operator=(const KeptWorld&) {
+      valid = false;
+      return *this;
+    }
+  };
+  mutable KeptWorld keptWorld_;
 };
 
 /// A rotation looking along `forward` with `up` as close as possible to the given up.

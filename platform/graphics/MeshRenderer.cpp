@@ -78,16 +78,7 @@ glm::mat4 MeshRenderer::shapeMatrix() const {
   return glm::scale(glm::translate(glm::mat4(1.0f), center + offset), scale);
 }
 
-glm::mat4 MeshRenderer::worldMatrix() const {
-  // The world change stamp moves whenever this transform, a parent or the parenting changes.
-  const uint64_t stamp = transform().worldChangeStamp();
-  if (!kept_.valid || stamp != kept_.stamp) {
-    kept_.localToWorld = transform().localToWorldMatrix();
-    kept_.stamp = stamp;
-    kept_.valid = true;
-  }
-  return kept_.localToWorld * shapeMatrix();
-}
+glm::mat4 MeshRenderer::worldMatrix() const { return transform().localToWorldMatrix() * shapeMatrix(); }
 
 std::string MeshRenderer::dataError() const {
   if (shape == MeshShape::Heightfield) {

@@ -21,7 +21,6 @@
 // finely divided, its vertices rise and fall in moving waves of that height (in world units).
 // The result is then offset by `center`, and the blend shapes apply before the object's transform.
 
-#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -97,8 +96,7 @@ public:
 
   /// Shape space to object-local space: `center`, the blend shapes and (except for capsules) `size`.
   glm::mat4 shapeMatrix() const;
-  /// Shape space to world space. The object's own world matrix is kept between calls while its
-  /// transform and its parents' stay unchanged, so a still scene does not walk parent chains each frame.
+  /// Shape space to world space.
   glm::mat4 worldMatrix() const;
   /// The world-space box around the drawn shape.
   Bounds bounds() const;
@@ -110,20 +108,6 @@ public:
 
 private:
   Bounds pointBounds(const glm::mat4& m) const;
-  /// The transform's local-to-world matrix as of a world change stamp; a copy starts without one,
-  /// since it belongs to another transform.
-  struct KeptWorld {
-    glm::mat4 localToWorld{1.0f};
-    uint64_t stamp = 0;
-    bool valid = false;
-    KeptWorld() = default;
-    KeptWorld(const KeptWorld&) {}
-    KeptWorld& operator=(const KeptWorld&) {
-      valid = false;
-      return *this;
-    }
-  };
-  mutable KeptWorld kept_;
 };
 
 }  // namespace dw

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <utility>
 
 #include "platform/core/Scene.h"
@@ -89,6 +90,13 @@ TEST(MeshRendererBounds, DataShapesUseTheirSamplesAndFollowTheParent) {
 }
 
 // The world matrix is kept between calls; every change that moves the shape must still show at once.
+// The world matrix worked out afresh from every local pose up the parent chain, as nothing keeps it.
+glm::mat4 walkedWorldMatrix(const Transform& t) {
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                          glm::scale(glm::mat4(1.0f), t.localScale());
+  return t.parent() ? walkedWorldMatrix(*t.parent()) * local : local;
+}
+
 TEST(MeshRendererWorldMatrix, FollowsEveryChangeAfterItWasKept) {
   HeadlessWorld world;
   GameObject& raft = world.scene().createObject("Raft");
@@ -108,7 +116,7 @@ TEST(MeshRendererWorldMatrix, FollowsEveryChangeAfterItWasKept) {
   for (const auto& [what, change] : changes) {
     (void)box->worldMatrix();
     change();
-    const glm::mat4 expected = crate.transform().localToWorldMatrix() * box->shapeMatrix();
+    const glm::mat4 expected = walkedWorldMatrix(crate.transform()) * box->shapeMatrix();
     EXPECT_EQ(box->worldMatrix(), expected) << "after a change of " << what;
   }
 }
