@@ -65,7 +65,13 @@ public:
 
 protected:
   double loopDuration() const override { return duration_; }
-  void begin() override { origin_ = access_.get(); }
+  void begin() override {
+    origin_ = access_.get();
+    // Turned from the start once here, so each step only blends two neighbours: for a unit start,
+    // start · blend(a, b) and blend(start · a, start · b) are the same rotation.
+    if constexpr (std::is_same_v<T, glm::quat>)
+      for (glm::quat& q : points_) q = origin_ * q;
+  }
   void render(float t) override {
     if (t <= 0 || t >= 1) {
       access_.set(origin_);
@@ -76,13 +82,13 @@ protected:
     const size_t i = std::min(size_t(along), segments - 1);
     const float f = along - float(i);
     if constexpr (std::is_same_v<T, glm::quat>)
-      access_.set(glm::normalize(origin_ * (points_[i] * (1 - f) + points_[i + 1] * f)));
+      access_.set(glm::normalize(points_[i] * (1 - f) + points_[i + 1] * f));
     else access_.set(origin_ + points_[i] * (1 - f) + points_[i + 1] * f);
   }
 
 private:
   ChannelAccess<T> access_;
-  std::vector<T> points_;  // first and last are no offset
+  std::vector<T> points_;  // first and last are no offset; rotations are turned from the start once it is read
   float duration_;
   T origin_{};
 };

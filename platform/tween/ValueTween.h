@@ -33,12 +33,12 @@ struct TweenValue<T> {
 
 template <>
 struct TweenValue<glm::quat> {
-  /// The short way round from `from` to `to`, with its angle: a step costs one sine and cosine pair.
+  /// The short way round from `from` to `to`: along the great circle through `from` and `across`, the unit
+  /// rotation a right angle on from `from` towards `to`, so a step costs one sine and cosine pair.
   struct Path {
     glm::quat from, to;
+    glm::quat across{0, 0, 0, 0};
     float angle = 0;  // 0: too close to need the sphere, blended straight
-    float cosAngle = 1;
-    float inverseSin = 0;
   };
   static Path path(const glm::quat& a, const glm::quat& b) {
     Path p{a, b};
@@ -49,16 +49,14 @@ struct TweenValue<glm::quat> {
     }
     if (cosAngle <= 1 - glm::epsilon<float>()) {
       p.angle = std::acos(cosAngle);
-      p.cosAngle = cosAngle;
-      p.inverseSin = 1 / std::sin(p.angle);
+      p.across = (p.to - cosAngle * p.from) * (1 / std::sin(p.angle));
     }
     return p;
   }
   static glm::quat at(const Path& p, float t) {
     if (p.angle == 0) return p.from * (1 - t) + p.to * t;
-    // sin((1 - t)·angle) = sin(angle)·cos(t·angle) - cos(angle)·sin(t·angle)
     const float s = std::sin(t * p.angle), c = std::cos(t * p.angle);
-    return (c - p.cosAngle * s * p.inverseSin) * p.from + (s * p.inverseSin) * p.to;
+    return c * p.from + s * p.across;
   }
   static glm::quat offset(const glm::quat& a, const glm::quat& delta) { return a * delta; }
 };
