@@ -139,9 +139,11 @@ private:
   bool constructing_ = false;
   bool destroyPending_ = false;
   uint64_t orderKey_ = 0;  // grows along the scene order; kept by UpdateDispatch
-  Transform transform_{*this};
+  // Next to the transform's values, which read them on every write (the parent for world values, the
+  // children to pass the change stamp on).
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
+  Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -78,7 +78,7 @@ Sequence Sequence::append(const Tween& tween) const {
   if (!sequence || sequence->killed()) return *this;
   const char* why = nullptr;
   if (!sequence->append(tween.state(), &why))
-    logError(std::string("sequence") + (sequence->id.empty() ? "" : " '" + sequence->id + "'") +
+    logError(std::string("sequence") + (sequence->id().empty() ? "" : " '" + sequence->id() + "'") +
              ": append() ignored: " + why);
   return *this;
 }

@@ -31,7 +31,7 @@ Tween Tween::setEase(Ease ease) const {
 }
 
 Tween Tween::setId(std::string id) const {
-  return apply(*this, [&](TweenState& s) { s.id = std::move(id); });
+  return apply(*this, [&](TweenState& s) { s.extras().id = std::move(id); });
 }
 
 Tween Tween::setRealTime(bool realTime) const {
@@ -49,15 +49,15 @@ Tween Tween::setRelative(bool relative) const {
 }
 
 Tween Tween::onStart(std::function<void()> callback) const {
-  return apply(*this, [&](TweenState& s) { s.onStart = std::move(callback); });
+  return apply(*this, [&](TweenState& s) { s.extras().onStart = std::move(callback); });
 }
 
 Tween Tween::onUpdate(std::function<void()> callback) const {
-  return apply(*this, [&](TweenState& s) { s.onUpdate = std::move(callback); });
+  return apply(*this, [&](TweenState& s) { s.extras().onUpdate = std::move(callback); });
 }
 
 Tween Tween::onComplete(std::function<void()> callback) const {
-  return apply(*this, [&](TweenState& s) { s.onComplete = std::move(callback); });
+  return apply(*this, [&](TweenState& s) { s.extras().onComplete = std::move(callback); });
 }
 
 bool Tween::isActive() const {
@@ -73,7 +73,7 @@ void Tween::kill(bool complete) const {
 }
 
 void Tween::reportIgnored(const TweenState& state, const char* setting, const char* why) {
-  std::string who = state.id.empty() ? "tween" : "tween '" + state.id + "'";
+  std::string who = state.id().empty() ? "tween" : "tween '" + state.id() + "'";
   if (const Object* target = state.target()) {
     if (auto* object = dynamic_cast<const GameObject*>(target)) who += " on '" + object->path() + "'";
     else if (auto* component = dynamic_cast<const Component*>(target))

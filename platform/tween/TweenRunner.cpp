@@ -27,7 +27,7 @@ void TweenRunner::onPhase(FramePhase phase) {
     try {
       tween.advance(step);
     } catch (const std::exception& e) {
-      logError("tween" + (tween.id.empty() ? std::string() : " '" + tween.id + "'") +
+      logError("tween" + (tween.id().empty() ? std::string() : " '" + tween.id() + "'") +
                " stopped: a callback failed: " + e.what());
       tween.kill();
     }
@@ -90,7 +90,7 @@ int TweenRunner::kill(const Object* target, bool complete) {
 
 int TweenRunner::kill(std::string_view id, bool complete) {
   if (id.empty()) return 0;
-  return killMatching([id](const TweenState& t) { return t.id == id; }, complete);
+  return killMatching([id](const TweenState& t) { return t.id() == id; }, complete);
 }
 
 bool TweenRunner::isTweening(const Object* target) const {
@@ -98,7 +98,7 @@ bool TweenRunner::isTweening(const Object* target) const {
 }
 
 bool TweenRunner::isTweening(std::string_view id) const {
-  return !id.empty() && anyRunning([id](const TweenState& t) { return t.id == id; });
+  return !id.empty() && anyRunning([id](const TweenState& t) { return t.id() == id; });
 }
 
 }  // namespace dw

@@ -9,6 +9,16 @@ namespace {
 constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
+TweenState::Extras& TweenState::extras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
+const std::string& TweenState::id() const {
+  static const std::string none;
+  return extras_ ? extras_->id : none;
+}
+
 void TweenState::setTarget(const Object* target) {
   target_ = Ref<Object>(const_cast<Object*>(target));
   hasTarget_ = target != nullptr;
@@ -30,7 +40,7 @@ void TweenState::goTo(double position) {
     if (position + kTimeSlack < delay) return;
     started_ = true;
     begin();
-    fire(onStart);
+    fire(&Extras::onStart);
     if (killed_ || targetGone()) return;
   }
   const double run = std::max(0.0, position - delay);
@@ -39,10 +49,10 @@ void TweenState::goTo(double position) {
   if (!endless && run + kTimeSlack >= loopLength * loopCount()) {
     if (completed_) return;
     render(endProgress());
-    fire(onUpdate);
+    fire(&Extras::onUpdate);
     completed_ = true;
     if (!inSequence) killed_ = true;
-    fire(onComplete);
+    fire(&Extras::onComplete);
     return;
   }
   completed_ = false;  // a sequence playing backwards can bring a finished tween back
@@ -56,7 +66,7 @@ void TweenState::goTo(double position) {
   double progress = loopsRun - double(loop);
   if (loopType == LoopType::Yoyo && loop % 2 == 1) progress = 1 - progress;
   render(evaluateEase(ease, float(progress)));
-  fire(onUpdate);
+  fire(&Extras::onUpdate);
 }
 
 void TweenState::complete() {
@@ -68,14 +78,14 @@ void TweenState::complete() {
   if (!started_) {
     started_ = true;
     begin();
-    fire(onStart);
+    fire(&Extras::onStart);
   }
   if (!targetGone()) {
     render(endProgress());
-    fire(onUpdate);
+    fire(&Extras::onUpdate);
   }
   killed_ = true;
-  if (!targetGone()) fire(onComplete);
+  if (!targetGone()) fire(&Extras::onComplete);
 }
 
 void TweenState::kill() {

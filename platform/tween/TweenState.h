@@ -4,6 +4,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/core/Ref.h"
@@ -26,15 +27,25 @@ public:
   int loops = 1;
   LoopType loopType = LoopType::Restart;
   Ease ease = kDefaultEase;
-  std::string id;
   /// Advanced by real time, so it runs while the time scale is 0.
   bool realTime = false;
-  /// Runs after the delay, when the start values have been read.
-  std::function<void()> onStart;
-  /// Runs after every step that wrote a value.
-  std::function<void()> onUpdate;
-  /// Runs once, when the last loop has reached its end (or the tween was completed on request).
-  std::function<void()> onComplete;
+  /// Set when a sequence took the tween; the sequence moves it, not the runner.
+  bool inSequence = false;
+
+  /// What few tweens have: an id and callbacks. Kept apart, so the runner's walk over thousands of
+  /// tweens reads only the settings and progress that every step needs.
+  struct Extras {
+    std::string id;
+    /// Runs after the delay, when the start values have been read.
+    std::function<void()> onStart;
+    /// Runs after every step that wrote a value.
+    std::function<void()> onUpdate;
+    /// Runs once, when the last loop has reached its end (or the tween was completed on request).
+    std::function<void()> onComplete;
+  };
+  /// The id and callbacks, made on first use.
+  Extras& extras();
+  const std::string& id() const;
 
   /// Tweens with a target stop silently, without writing or calling back, once it is gone.
   void setTarget(const Object* target);
@@ -59,9 +70,6 @@ public:
   /// Delay plus every loop; negative when it loops without end.
   double totalDuration() const;
 
-  /// Set when a sequence took the tween; the sequence moves it, not the runner.
-  bool inSequence = false;
-
   /// Sets the start value instead of reading it when the tween starts; false if the value's type
   /// does not suit this tween.
   virtual bool assignFrom(const std::any&) { return false; }
@@ -81,21 +89,22 @@ protected:
   virtual void restartLoop() {}
 
 private:
-  void fire(const std::function<void()>& callback) {
-    if (callback) call(callback);
+  void fire(std::function<void()> Extras::*callback) {
+    if (extras_ && extras_.get()->*callback) call(extras_.get()->*callback);
   }
   static void call(const std::function<void()>& callback);
   int loopCount() const { return loops < 0 ? 1 : loops; }
   /// Where the last loop ends: the start after an even number of yoyo loops, else the end.
   float endProgress() const { return loopType == LoopType::Yoyo && loopCount() % 2 == 0 ? 0.0f : 1.0f; }
 
-  Ref<Object> target_;
   bool hasTarget_ = false;
-  double position_ = 0;
-  int64_t loopIndex_ = 0;
   bool started_ = false;
   bool completed_ = false;
   bool killed_ = false;
+  double position_ = 0;
+  int64_t loopIndex_ = 0;
+  Ref<Object> target_;
+  std::unique_ptr<Extras> extras_;
 };
 
 }  // namespace dw

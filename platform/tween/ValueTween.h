@@ -95,7 +95,7 @@ public:
     requires std::is_same_v<Access, FunctionAccess<T>>
       : ValueTween(Access{std::move(get), std::move(set)}, end, duration) {}
   ValueTween(Access access, const T& end, float duration)
-      : access_(std::move(access)), end_(end), duration_(duration) {}
+      : access_(std::move(access)), duration_(duration), end_(end) {}
 
   bool assignFrom(const std::any& value) override {
     if constexpr (std::is_same_v<T, glm::quat>) {  // blends along the sphere need unit ends
@@ -133,12 +133,13 @@ private:
     return true;
   }
 
+  // What each step reads first, then what only the start and the ends do.
   Access access_;
-  T end_, from_{}, to_{};
   typename TweenValue<T>::Path path_{};
   float duration_;
   bool hasFrom_ = false;
   bool relative_ = false;
+  T end_, from_{}, to_{};
 };
 
 }  // namespace dw
