@@ -129,8 +129,57 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
           safeDiv(unrotated.z, localScale_.z)};
 }
 
+namespace {
+/// The open stamp block of this thread: the stamps `next` up to (not including) `end` are reserved.
+struct TransformStampSupply {
+  uint64_t next = 0, end = 0;
+  int open = 0;  // blocks opened and not yet closed
+  bool used = false;
+};
+constexpr uint64_t kTransformStampBlock = 512;
+// Initial-exec: read at a fixed offset from the thread pointer rather than through a lookup call,
+// which would cost as much as the counter it saves.
+__attribute__((tls_model("initial-exec"))) thread_local TransformStampSupply transformStampSupply;
+}  // namespace
+
+uint64_t Transform::latestChangeStamp() {
+  TransformStampSupply& supply = transformStampSupply;
+  supply.next = supply.end;  // this thread's later changes take a new block, past the value read here
+  return latestStamp_.load(std::memory_order_relaxed);
+}
+
+Transform::StampBlock::StampBlock() { ++transformStampSupply.open; }
+
+Transform::StampBlock::~StampBlock() {
+  TransformStampSupply& supply = transformStampSupply;
+  if (--supply.open > 0) return;
+  // A reader on another thread may have seen the newest stamp while the block was in use.
+  if (supply.used) latestStamp_.fetch_add(1, std::memory_order_relaxed);
+  supply = {};
+}
+
+void Transform::touch() {
+  TransformStampSupply& supply = transformStampSupply;
+  if (supply.open == 0) {
+    stamp_ = latestStamp_.fetch_add(1, std::memory_order_relaxed) + 1;
+  } else {
+    if (supply.next == supply.end) {
+      supply.next = latestStamp_.fetch_add(kTransformStampBlock, std::memory_order_relaxed) + 1;
+      supply.end = supply.next + kTransformStampBlock;
+    }
+    supply.used = true;
+    stamp_ = supply.next++;
+  }
+  passWorldStamp(stamp_);
+}
+
 void Transform::passWorldStamp(uint64_t stamp) {
   worldStamp_ = stamp;
+  const auto& children = owner_.children();
+  if (!children.empty()) passWorldStampToChildren(stamp);  // most transforms moved are leaves
+}
+
+void Transform::passWorldStampToChildren(uint64_t stamp) {
   for (const auto& child : owner_.children()) child->transform().passWorldStamp(stamp);
 }
 

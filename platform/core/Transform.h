@@ -84,16 +84,27 @@ public:
   /// not move without walking the parent chain.
   uint64_t worldChangeStamp() const { return worldStamp_; }
   /// The newest stamp handed out; while it stays the same, no transform anywhere changed.
-  static uint64_t latestChangeStamp() { return latestStamp_.load(std::memory_order_relaxed); }
+  static uint64_t latestChangeStamp();
+
+  /// While one is open on a thread, the transforms that thread changes take their stamps from blocks
+  /// reserved from the shared counter some hundreds at a time, rather than one by one: for loops that
+  /// write many transforms (the tween runner). Stamps stay unique. Reading latestChangeStamp on that
+  /// thread, and closing the block, move the newest stamp past every stamp used so far, so a cache that
+  /// compared it meanwhile (a physics query from a tween's callback) still sees the later changes.
+  class StampBlock {
+  public:
+    StampBlock();
+    ~StampBlock();
+    StampBlock(const StampBlock&) = delete;
+    StampBlock& operator=(const StampBlock&) = delete;
+  };
 
 private:
   friend class GameObject;
   friend class Scene;
-  void touch() {
-    stamp_ = latestStamp_.fetch_add(1, std::memory_order_relaxed) + 1;
-    passWorldStamp(stamp_);
-  }
+  void touch();
   void passWorldStamp(uint64_t stamp);
+  [[gnu::noinline]] void passWorldStampToChildren(uint64_t stamp);
   template <class T>
   void assign(T& field, const T& value) {
     if (field == value) return;

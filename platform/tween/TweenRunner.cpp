@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/core/Transform.h"
 #include "platform/log/Log.h"
 
 namespace dw {
@@ -15,6 +16,7 @@ void TweenRunner::onPhase(FramePhase phase) {
   // Whether a tween this phase saw stopped (or taken by a sequence), so the list needs a sweep. One
   // stopped meanwhile by a later tween's callback is swept in the next frame, when it is seen.
   bool anyGone = false;
+  const Transform::StampBlock stamps;  // most tweens move transforms
   for (size_t i = 0; i < count; ++i) {
     // Held by the list, which only shrinks below, so the reference outlives the callbacks.
     TweenState& tween = *tweens_[i];

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <thread>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -82,6 +84,36 @@ TEST(TransformChangeStamp, TheWorldStampFollowsEveryChangeUpTheParentChain) {
     step.change();
     EXPECT_EQ(hand.transform().worldChangeStamp() != before, step.handMoves);
   }
+}
+
+// Stamps taken from a block (as the tween runner does) are as good as single ones: unique, passed down
+// to children, and the newest stamp moves past them for a reader on this thread or another.
+TEST(TransformChangeStamp, StampsFromABlockStayUniqueAndTheNewestStampMovesPastThem) {
+  HeadlessWorld world;
+  GameObject& crate = world.scene().createObject("Crate");
+  GameObject& lid = world.scene().createObject("Lid", &crate);
+  GameObject& barrel = world.scene().createObject("Barrel");
+  std::set<uint64_t> seen;
+  uint64_t readHere = 0, readElsewhere = 0;
+  {
+    const Transform::StampBlock block;
+    crate.transform().setLocalPosition({1, 0, 0});
+    EXPECT_EQ(lid.transform().worldChangeStamp(), crate.transform().changeStamp());
+    EXPECT_EQ(glm::vec3(lid.transform().localToWorldMatrix()[3]), glm::vec3(1, 0, 0));
+    readHere = Transform::latestChangeStamp();
+    barrel.transform().setLocalPosition({0, 2, 0});
+    EXPECT_NE(Transform::latestChangeStamp(), readHere) << "a change after a read on this thread";
+    crate.transform().setLocalPosition({3, 0, 0});
+    std::thread([&] { readElsewhere = Transform::latestChangeStamp(); }).join();
+    lid.transform().setLocalPosition({0, 1, 0});
+    EXPECT_EQ(glm::vec3(lid.transform().localToWorldMatrix()[3]), glm::vec3(3, 1, 0));
+    for (const Transform* t : {&crate.transform(), &lid.transform(), &barrel.transform()})
+      seen.insert(t->changeStamp());
+  }
+  EXPECT_NE(Transform::latestChangeStamp(), readElsewhere) << "a change after a read on another thread";
+  barrel.transform().setLocalPosition({0, 3, 0});  // one stamp on its own, outside any block
+  seen.insert(barrel.transform().changeStamp());
+  EXPECT_EQ(seen.size(), 4u) << "the crate, the lid, the barrel twice";
 }
 
 }  // namespace

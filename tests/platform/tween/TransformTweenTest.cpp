@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/Tweens.h"
 #include "support/HeadlessWorld.h"
 
@@ -81,6 +84,45 @@ TEST_F(TransformTweens, RotationTweensWriteUnitRotationsEvenFromAStretchedStart)
     for (GameObject* o : {&lid, &flag, &bell})
       EXPECT_NEAR(glm::length(o->transform().localRotation()), 1, 1e-6f) << o->name() << " frame " << i;
   }
+}
+
+TEST_F(TransformTweens, ChildrenOfATweenedTransformFollowWithTheirKeptMatrices) {
+  GameObject& arm = w.scene().createObject("Arm", &object);
+  GameObject& hand = w.scene().createObject("Hand", &arm);
+  arm.transform().setLocalPosition({0, 1, 0});
+  hand.transform().setLocalPosition({0, 0, 2});
+  (void)hand.transform().localToWorldMatrix();  // kept from here on
+  tween::move(t, {4, 0, 0}, 0.3f).setEase(Ease::Linear);
+  tween::rotateLocal(arm.transform(), {0, 90, 0}, 0.3f);
+  for (int i = 0; i < 20; ++i) {
+    w.stepFrames(1);
+    const glm::vec3 kept(hand.transform().localToWorldMatrix()[3]);
+    const glm::vec3 expected = t.position() + glm::vec3(0, 1, 0) + arm.transform().rotation() * glm::vec3(0, 0, 2);
+    EXPECT_NEAR(glm::length(kept - expected), 0, 1e-5f) << "frame " << i;
+  }
+  EXPECT_NEAR(glm::length(glm::vec3(hand.transform().localToWorldMatrix()[3]) - glm::vec3(6, 1, 0)), 0, 1e-5f);
+}
+
+TEST_F(TransformTweens, PhysicsQueriesFromTweenCallbacksSeeEveryColliderTweenedBefore) {
+  // Each tween's callback casts down onto the crate it just moved, within one tween phase: the
+  // collider must have followed, including those moved after an earlier callback's query.
+  PhysicsWorld& physics = w.engine().service<PhysicsWorld>();
+  std::vector<Transform*> crates;
+  for (int i = 0; i < 3; ++i) {
+    GameObject& crate = w.scene().createObject("Crate" + std::to_string(i));
+    crate.transform().setPosition({float(i) * 10, 0, 0});
+    crate.addComponent<BoxCollider>()->setSize(glm::vec3(1));
+    crates.push_back(&crate.transform());
+  }
+  w.stepFrames(1);
+  std::vector<std::string> hits;
+  for (Transform* crate : crates)
+    tween::move(*crate, crate->position() + glm::vec3(0, 0, 5), 0.001f).onComplete([&, crate] {
+      auto hit = physics.raycast(crate->position() + glm::vec3(0, 5, 0), {0, -1, 0}, 10);
+      hits.push_back(hit && hit->collider ? hit->collider->gameObject().name() : "nothing");
+    });
+  w.stepFrames(1);
+  EXPECT_EQ(hits, (std::vector<std::string>{"Crate0", "Crate1", "Crate2"}));
 }
 
 TEST_F(TransformTweens, AxisMovesLeaveTheOtherAxesToOtherTweens) {
