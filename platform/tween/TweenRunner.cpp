@@ -7,6 +7,12 @@
 
 namespace dw {
 
+namespace {
+// Tweens lie apart in memory: asking for the one this many places ahead lets its loads overlap the
+// steps of the ones before it.
+constexpr size_t kTweenRunnerLookAhead = 4;
+}  // namespace
+
 void TweenRunner::onPhase(FramePhase phase) {
   if (phase != FramePhase::Tweens) return;
   const double gameStep = engine_.time().deltaTime();
@@ -18,6 +24,7 @@ void TweenRunner::onPhase(FramePhase phase) {
   bool anyGone = false;
   const Transform::StampBlock stamps;  // most tweens move transforms
   for (size_t i = 0; i < count; ++i) {
+    if (i + kTweenRunnerLookAhead < count) tweens_[i + kTweenRunnerLookAhead]->prefetch();
     // Held by the list, which only shrinks below, so the reference outlives the callbacks.
     TweenState& tween = *tweens_[i];
     if (tween.killed() || tween.inSequence) {

@@ -62,6 +62,12 @@ public:
   /// Stops at once, where it is, without callbacks; a sequence stops its steps with it.
   void kill();
 
+  /// Starts loading the state a step reads into the cache, ahead of the step.
+  void prefetch() const {
+    const char* here = reinterpret_cast<const char*>(this);
+    for (int line = 0; line < 3; ++line) __builtin_prefetch(here + 64 * line);
+  }
+
   /// Stopped: killed, completed (unless a sequence holds it) or its target gone.
   bool killed() const { return killed_; }
   /// Not stopped and not at its end.
