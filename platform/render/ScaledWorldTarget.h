@@ -1,8 +1,10 @@
 #pragma once
 // The world drawn at a fraction of the window's resolution: a colour and depth framebuffer of the
 // scaled size, stretched over the whole window afterwards, so that the widgets drawn next stay at
-// the window's own resolution. A software rasteriser's time goes with the pixels it fills, so half
-// the width and height costs about a quarter of the world's pixel work.
+// the window's own resolution. A software rasteriser's time goes with the pixels it fills: at half
+// the width and height the world's pixel work is about a quarter, and round shapes pick coarser
+// detail levels for their smaller outlines, while the stretch costs about one textured pass over the
+// window.
 
 #include <GL/glcorearb.h>
 #include <glm/glm.hpp>
