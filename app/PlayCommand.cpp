@@ -46,6 +46,9 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--input", options->inputFile, "Timed input script (JSON lines), as for `run`");
   cmd->add_flag("--autopilot", options->autopilot, "The autopilot plays the mission chain; any key, click or stick takes over");
   cmd->add_option("--size", options->size, "Window size in pixels, WIDTHxHEIGHT (default: 1280x720)");
+  cmd->add_option("--render-scale", options->renderScale,
+                  "Draw the world at this share of the window's width and height, from 0.25 to 1, and scale it up; "
+                  "the widgets stay sharp (default: 0.5 in a window on a software rasteriser, else 1)");
   cmd->add_option("--record", options->recordFile, "Write the session's input here as an input script for `run --input`")
       ->check([](const std::string& path) { return path.empty() ? std::string("needs a file name") : std::string(); });
   cmd->add_option("--dump-scene", options->dumpSceneFile, "Write every object here at the end (JSON), as `run` does");

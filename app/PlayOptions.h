@@ -24,6 +24,8 @@ struct PlayOptions {
   std::string dumpSceneFile;
   /// Raw window events pushed at given frames (app/desktop/SdlEventScript.h), for tests.
   std::string sdlEventsFile;
+  /// The share of the window's width and height the world is drawn at (0.25 to 1); 0 lets the player choose.
+  float renderScale = 0;
   /// The autopilot plays (app/autopilot); any press or stick movement by the person takes over.
   bool autopilot = false;
 };

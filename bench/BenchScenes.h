@@ -15,15 +15,17 @@
 
 namespace dw {
 
-/// The desktop player at 1280x720 without sound or rumble, offscreen or in a window; null with
-/// `error` filled when none opens.
-inline std::unique_ptr<DesktopPlayer> openBenchPlayer(Engine& engine, bool offscreen, std::string& error) {
+/// The desktop player at 1280x720 without sound or rumble, offscreen or in a window, at `renderScale`
+/// (0: the player's own choice); null with `error` filled when none opens.
+inline std::unique_ptr<DesktopPlayer> openBenchPlayer(Engine& engine, bool offscreen, std::string& error,
+                                                      float renderScale = 0) {
   // Mesa reallocates a large buffer every frame; keep it from going back to the system each time.
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   PlayerOptions options;
   options.window.offscreen = offscreen;
   options.useDevices = false;
+  options.renderScale = renderScale;
   WindowError failure;
   auto player = DesktopPlayer::open(engine, options, failure);
   if (!player) error = failure.message;

@@ -1,6 +1,7 @@
 // Frames of the desktop player in a real 1280x720 window: the shipped island and the stress scene.
 // Each frame is timed to the end of the rasteriser's work (a finish after the swap), so the frame
-// rate is what a player sees. Needs a display: run under Xvfb with software GL, on two cores, as
+// rate is what a player sees. Each runs at the render scale the player picks for the window
+// (scale_pct:0, half size on a software rasteriser) and at full size (scale_pct:100). Needs a display: run under Xvfb with software GL, on two cores, as
 //   xvfb-run -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2
 //     taskset -c 0,1 build/bench/bench_window
 
@@ -37,7 +38,7 @@ void windowFrames(benchmark::State& state, const std::function<bool(Engine&)>& b
   Engine engine;
   engine.setStore(store.get());
   std::string error;
-  auto player = openBenchPlayer(engine, false, error);
+  auto player = openBenchPlayer(engine, false, error, float(state.range(0)) / 100.0f);
   if (!player) return state.SkipWithError(("no window: " + error).c_str());
   if (!build(engine)) return state.SkipWithError("the scene did not load");
   for (int i = 0; i < 20; ++i) player->step(1.0 / 55.0);  // warm up: first uploads, starts
@@ -56,6 +57,7 @@ void windowFrames(benchmark::State& state, const std::function<bool(Engine&)>& b
   state.counters["meshes"] = player->drawStats().meshInstances;
   state.counters["draws"] = player->drawStats().drawCalls;
   state.counters["casters"] = player->drawStats().shadowCasters;
+  state.counters["render_scale"] = player->renderScale();
 }
 
 bool loadIsland(Engine& engine) {
@@ -65,7 +67,11 @@ bool loadIsland(Engine& engine) {
 
 /// The island with the character standing on the start beach: only the sea and the idle pose move.
 void BM_WindowIsland(benchmark::State& state) { windowFrames(state, loadIsland); }
-BENCHMARK(BM_WindowIsland)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+BENCHMARK(BM_WindowIsland)
+    ->ArgName("scale_pct")
+    ->Arg(0)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 /// The island while the character walks to and fro along the beach, the camera following: the
 /// shadow map is redrawn every frame.
@@ -74,7 +80,11 @@ void BM_WindowIslandWalking(benchmark::State& state) {
     engine.service<InputState>().holdDirection({frame / 80 % 2 ? -1.0f : 1.0f, 0.0f});
   });
 }
-BENCHMARK(BM_WindowIslandWalking)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+BENCHMARK(BM_WindowIslandWalking)
+    ->ArgName("scale_pct")
+    ->Arg(0)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 /// A camera over nothing: the floor every frame pays for the clear, the swap into the window and the wait.
 void BM_WindowEmpty(benchmark::State& state) {
@@ -85,10 +95,18 @@ void BM_WindowEmpty(benchmark::State& state) {
     return true;
   });
 }
-BENCHMARK(BM_WindowEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+BENCHMARK(BM_WindowEmpty)
+    ->ArgName("scale_pct")
+    ->Arg(0)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 void BM_WindowStress2000(benchmark::State& state) { windowFrames(state, buildStressScene); }
-BENCHMARK(BM_WindowStress2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+BENCHMARK(BM_WindowStress2000)
+    ->ArgName("scale_pct")
+    ->Arg(0)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 }  // namespace
 }  // namespace dw

@@ -122,6 +122,12 @@ int play(const PlayOptions& o) {
     std::cerr << "driftwood play: --size '" << o.size << "' is not WIDTHxHEIGHT, e.g. 1280x720\n";
     return 2;
   }
+  if (o.renderScale != 0 && !validRenderScale(o.renderScale)) {
+    std::cerr << "driftwood play: --render-scale " << o.renderScale << " is not from " << kMinRenderScale
+              << " to 1 (the share of the window's width and height the world is drawn at)\n";
+    return 2;
+  }
+  options.renderScale = o.renderScale;
   options.screenshotFolder = savePath == ":memory:" ? "." : std::filesystem::path(savePath).parent_path().string();
   InputPlayer& input = engine.service<InputPlayer>();
   input.play(std::move(script));

@@ -1,6 +1,9 @@
 #include "platform/render/DesktopPlayer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -66,6 +69,13 @@ DesktopPlayer::DesktopPlayer(Engine& engine, const PlayerOptions& options) : eng
 
 std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerOptions& options, WindowError& error,
                                                    const std::function<bool()>& load, double firstFrameTime) {
+  if (options.renderScale != 0 && !validRenderScale(options.renderScale)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the render scale %g is not from %g to 1", double(options.renderScale),
+                  double(kMinRenderScale));
+    error.message = text;
+    return nullptr;
+  }
   std::unique_ptr<DesktopPlayer> p(new DesktopPlayer(engine, options));
   engine.service<Lighting>();
   // Laid out for the size asked for until the window says what it draws.
@@ -103,6 +113,9 @@ std::unique_ptr<DesktopPlayer> DesktopPlayer::open(Engine& engine, const PlayerO
   if (p->window_) {
     p->textures_ = std::make_unique<TextureCache>();
     p->scene_ = std::make_unique<SceneRenderer>();
+    const float automatic = !options.window.offscreen && p->window_->softwareRasteriser() ? kSoftwareRenderScale : 1.0f;
+    p->renderScale_ = options.renderScale > 0 ? options.renderScale : automatic;
+    if (p->renderScale_ < 1) p->scaledWorld_ = std::make_unique<ScaledWorldTarget>();
   }
   if (loading.joinable()) loading.join();
   if (loadFailure) std::rethrow_exception(loadFailure);
@@ -126,6 +139,7 @@ DesktopPlayer::~DesktopPlayer() {
   // GL objects go before the context that holds them.
   widgets_.reset();
   scene_.reset();
+  scaledWorld_.reset();
   textures_.reset();
   window_.reset();
   auto lock = lockSdlSubsystems();
@@ -321,7 +335,14 @@ void DesktopPlayer::run(double fixedFrameTime) {
 
 void DesktopPlayer::render() {
   const glm::ivec2 size = window_->drawableSize();
-  scene_->render(engine_, size, *textures_);
+  if (scaledWorld_) {
+    const glm::ivec2 scaled = ScaledWorldTarget::scaledSize(size, renderScale_);
+    scaledWorld_->begin(scaled, size);
+    scene_->render(engine_, scaled, *textures_);
+    scaledWorld_->end();
+  } else {
+    scene_->render(engine_, size, *textures_);
+  }
   widgets_->beginFrame();
   widgets_->drawWorldTexts(engine_, glm::vec2(size), *textures_);
   widgets_->drawWidgets(engine_.service<UiSystem>(), glm::vec2(size), *textures_);
@@ -374,6 +395,7 @@ void DesktopPlayer::drawOverlay() {
               shownTimes_.render);
   const SceneDrawStats& s = scene_->stats();
   ImGui::Text("%d meshes (%d culled), %d draws, %d particles", s.meshInstances, s.culled, s.drawCalls, s.particles);
+  if (renderScale_ < 1) ImGui::Text("world drawn at %d %% of the window's width and height", int(std::lround(renderScale_ * 100)));
   ImGui::End();
 }
 

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/RenderWindow.h"
+#include "platform/render/ScaledWorldTarget.h"
 #include "platform/render/SceneRenderer.h"
 
 union SDL_Event;
@@ -29,7 +30,18 @@ struct PlayerOptions {
   std::string screenshotFolder = ".";
   /// Plays sound through SDL and rumbles a controller; off leaves the engine's backends alone.
   bool useDevices = true;
+  /// The share of the window's width and height the world is drawn at, from kMinRenderScale to 1,
+  /// scaled up to fill the window; the widgets are always drawn at the window's resolution. 0 chooses:
+  /// kSoftwareRenderScale for a window on a software rasteriser, 1 on graphics hardware and offscreen.
+  float renderScale = 0;
 };
+
+/// The smallest render scale a player can ask for.
+inline constexpr float kMinRenderScale = 0.25f;
+/// The render scale a window drawn by a software rasteriser gets unless asked otherwise.
+inline constexpr float kSoftwareRenderScale = 0.5f;
+/// Whether `scale` is a render scale a player can ask for (0, which chooses, is not one).
+constexpr bool validRenderScale(float scale) { return scale >= kMinRenderScale && scale <= 1.0f; }
 
 /// Milliseconds spent on a frame.
 struct FrameTimes {
@@ -84,6 +96,8 @@ public:
   /// The last frame's times, as measured.
   const FrameTimes& times() const { return times_; }
   const SceneDrawStats& drawStats() const { return scene_->stats(); }
+  /// The render scale in use (see PlayerOptions::renderScale).
+  float renderScale() const { return renderScale_; }
   RenderWindow& window() { return *window_; }
   /// A window position (SDL mouse units) as a screen point: pixels from the bottom-left, y up.
   glm::vec2 toScreen(glm::vec2 windowPoint) const;
@@ -107,6 +121,9 @@ private:
   std::unique_ptr<RenderWindow> window_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<SceneRenderer> scene_;
+  float renderScale_ = 1;
+  /// Where the world is drawn while the render scale is below 1.
+  std::unique_ptr<ScaledWorldTarget> scaledWorld_;
   std::unique_ptr<WidgetRenderer> widgets_;
   _SDL_GameController* controller_ = nullptr;
   bool controllerSteering_ = false;

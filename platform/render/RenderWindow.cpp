@@ -77,6 +77,14 @@ glm::ivec2 RenderWindow::windowSize() const {
 
 uint32_t RenderWindow::windowId() const { return SDL_GetWindowID(window_); }
 
+bool RenderWindow::softwareRasteriser() const {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    if (name.find(software) != std::string::npos) return true;
+  return false;
+}
+
 void RenderWindow::swap() {
   SDL_GL_SwapWindow(window_);
   inFlight_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));

@@ -46,6 +46,8 @@ public:
   /// Size in the units of SDL's mouse events.
   glm::ivec2 windowSize() const;
   uint32_t windowId() const;
+  /// Whether GL draws on the CPU (Mesa's llvmpipe, softpipe or swrast), where every pixel costs.
+  bool softwareRasteriser() const;
   /// Shows the frame, then waits until no more than `kFramesInFlight` frames are still being drawn,
   /// so a driver that queues work (the software rasteriser does) never piles frames up.
   void swap();

@@ -29,7 +29,9 @@ namespace {
 // colour and fog are worked out per vertex and passed flat, so a pixel only adds the sun. Other shapes
 // interpolate the colour and, with FOG, keep the fog per pixel, since big primitives have too few
 // vertices to carry it. With SHADOWS the vertex passes what the sun lights apart from the rest, and
-// the pixel takes it away where the shadow map says the sun does not reach.
+// the pixel takes it away where the shadow map says the sun does not reach. Only WAVES (water) moves
+// its vertices and works out their normals and glint from the waves: llvmpipe runs both sides of a
+// branch, so a branch on the instance would cost every other mesh's vertices the same.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -70,6 +72,7 @@ uniform vec3 uFog;
 out vec3 vFromCamera;
 #endif
 #endif
+#ifdef WAVES
 // One travelling wave: adds its height to h and its slope to slope.
 void wave(vec2 p, vec2 direction, float length, float speed, float share, inout float h, inout vec2 slope) {
   float k = 6.2831853 / length;
@@ -77,22 +80,24 @@ void wave(vec2 p, vec2 direction, float length, float speed, float share, inout 
   h += share * sin(phase);
   slope += share * k * cos(phase) * direction;
 }
+#endif
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
-  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
   float shine = 0.0;
-  if (iWave > 0.0) {
-    float h = 0.0;
-    vec2 slope = vec2(0.0);
-    wave(world.xz, vec2(0.6, 0.8), 11.0, 1.1, 0.5, h, slope);
-    wave(world.xz, vec2(-0.9, 0.44), 7.0, 0.8, 0.3, h, slope);
-    wave(world.xz, vec2(0.2, -0.98), 4.5, 0.6, 0.2, h, slope);
-    world.y += iWave * h;
-    // The slopes are drawn steeper than they are: gentle swells would not show in the light.
-    n = normalize(vec3(-slope.x * iWave * 8.0, 1.0, -slope.y * iWave * 8.0));
-    vec3 toEye = normalize(uCameraPosition - world.xyz);
-    shine = pow(max(dot(reflect(uLightDirection, n), toEye), 0.0), 24.0) * 0.7;
-  }
+#ifdef WAVES
+  float h = 0.0;
+  vec2 slope = vec2(0.0);
+  wave(world.xz, vec2(0.6, 0.8), 11.0, 1.1, 0.5, h, slope);
+  wave(world.xz, vec2(-0.9, 0.44), 7.0, 0.8, 0.3, h, slope);
+  wave(world.xz, vec2(0.2, -0.98), 4.5, 0.6, 0.2, h, slope);
+  world.y += iWave * h;
+  // The slopes are drawn steeper than they are: gentle swells would not show in the light.
+  vec3 n = normalize(vec3(-slope.x * iWave * 8.0, 1.0, -slope.y * iWave * 8.0));
+  vec3 toEye = normalize(uCameraPosition - world.xyz);
+  shine = pow(max(dot(reflect(uLightDirection, n), toEye), 0.0), 24.0) * 0.7;
+#else
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+#endif
   // Two-sided meshes are flat-shaded, so the side the camera sees is the same at every corner.
   if (uTwoSided && dot(n, uCameraPosition - world.xyz) < 0.0) n = -n;
   vec4 base = (aTop > 0.5 ? iSecond : iColor) * vec4(aTint, 1.0);
@@ -192,11 +197,12 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); })";
 
 /// The mesh program's variants, by what they add.
-constexpr int kFog = 1, kShadows = 2, kFaceted = 4;
+constexpr int kFog = 1, kShadows = 2, kFaceted = 4, kWaves = 8;
 
 std::string meshSource(const char* body, int variant) {
   return std::string("#version 330 core\n") + (variant & kFog ? "#define FOG\n" : "") +
-         (variant & kShadows ? "#define SHADOWS\n" : "") + (variant & kFaceted ? "#define FACETED\n" : "") + body;
+         (variant & kShadows ? "#define SHADOWS\n" : "") + (variant & kFaceted ? "#define FACETED\n" : "") +
+         (variant & kWaves ? "#define WAVES\n" : "") + body;
 }
 
 const char* kBlobVertex = R"(#version 330 core
@@ -456,12 +462,13 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   for (auto& b : opaque_) b.placed.clear();
   for (auto& b : transparent_) b.placed.clear();
   blobs_.clear();
-  auto batchFor = [](std::vector<Batch>& batches, GpuMesh* mesh, bool receives, const MeshSection* part = nullptr) -> Batch& {
+  auto batchFor = [](std::vector<Batch>& batches, GpuMesh* mesh, bool receives, bool waves,
+                     const MeshSection* part = nullptr) -> Batch& {
     for (auto& b : batches)
-      if (b.mesh == mesh && b.receivesShadows == receives && b.partial == (part != nullptr) &&
+      if (b.mesh == mesh && b.receivesShadows == receives && b.waves == waves && b.partial == (part != nullptr) &&
           (!part || (b.part.firstIndex == part->firstIndex && b.part.indexCount == part->indexCount)))
         return b;
-    batches.push_back({mesh, receives, {}, 0, 0, part != nullptr, part ? *part : MeshSection{}});
+    batches.push_back({mesh, receives, waves, {}, 0, 0, part != nullptr, part ? *part : MeshSection{}});
     return batches.back();
   };
 
@@ -485,7 +492,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
       inst.model = model;
       // Outlines on the ground need no round silhouettes: casters are drawn at the coarsest detail.
       GpuMesh* coarse = hasDetailLevels(r.shape) ? meshes_.meshFor(r, kDetailLevels - 1) : mesh;
-      batchFor(casters_, coarse, false).placed.push_back({0, inst});
+      batchFor(casters_, coarse, false, false).placed.push_back({0, inst});
     }
     if (outside(planes, centre, radius)) {
       ++stats_.culled;
@@ -521,11 +528,12 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     inst.normal1 = normal[1];
     inst.normal2 = normal[2];
     if (r.shape == MeshShape::Plane) inst.waveHeight = std::max(r.waveHeight, 0.0f);
+    const bool waves = inst.waveHeight > 0;
     // Only what lies inside the map reads it: everything outside is in the sun anyway.
     const bool receives = shadowSize && r.receiveShadows && !outside(sunPlanes, centre, radius);
     auto& batches = r.color.a < 0.999f ? transparent_ : opaque_;
     for (size_t i = 0; i < (whole ? 1 : runs_.size()); ++i) {
-      Batch& batch = batchFor(batches, mesh, receives, whole ? nullptr : &runs_[i]);
+      Batch& batch = batchFor(batches, mesh, receives, waves, whole ? nullptr : &runs_[i]);
       // Where the batch's surely-nearest part ends, so ground and sea, large around their centre, go last.
       batch.reach = batch.placed.empty() ? depth + radius : std::min(batch.reach, depth + radius);
       batch.placed.push_back(placed);
@@ -609,7 +617,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
   // The program for a batch, with this frame's uniforms set the first time it is used.
   auto meshProgramFor = [&](const Batch& batch) -> ShaderProgram& {
     const int variant = (settings.fog ? kFog : 0) | (batch.receivesShadows ? kShadows : 0) |
-                        (batch.mesh->faceted() ? kFaceted : 0);
+                        (batch.mesh->faceted() ? kFaceted : 0) | (batch.waves ? kWaves : 0);
     auto& program = meshPrograms_[size_t(variant)];
     if (!program) {
       program = std::make_unique<ShaderProgram>(meshSource(kMeshVertex, variant).c_str(),
@@ -626,7 +634,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, TextureCache& textur
     program->set("uAmbientGround", ambient * rgb(settings.groundAmbientColor));
     program->set("uCameraPosition", cameraPosition);
     // Wrapped so the waves keep their float precision in a long session.
-    program->set("uTime", float(std::fmod(engine.time().time(), 3600.0)));
+    if (variant & kWaves) program->set("uTime", float(std::fmod(engine.time().time(), 3600.0)));
     if (settings.fog) {
       program->set("uFogColor", rgb(settings.fogColor));
       program->set("uFog", glm::vec3(1.0f, settings.fogStart, 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f)));

@@ -65,6 +65,8 @@ private:
     GpuMesh* mesh;
     /// Drawn with the program that reads the shadow map.
     bool receivesShadows;
+    /// Drawn with the program that moves the vertices in waves (water).
+    bool waves;
     std::vector<Placed> placed;
     /// The smallest depth + radius among the instances: the batch is drawn by it, nearest first.
     float reach;
@@ -104,10 +106,10 @@ private:
   GroundCover ground_;
   /// Water tiles by placement and wave height: the mesh each is drawn with (see waterTile).
   std::map<std::array<float, 17>, GpuMesh*> waterTiles_;
-  /// The mesh program's variants by fog (1), shadows (2) and faceted (4), built when first used, and
-  /// the frame each last had its uniforms set.
-  std::unique_ptr<ShaderProgram> meshPrograms_[8];
-  unsigned programFrames_[8] = {};
+  /// The mesh program's variants by fog (1), shadows (2), faceted (4) and waves (8), built when first
+  /// used, and the frame each last had its uniforms set.
+  std::unique_ptr<ShaderProgram> meshPrograms_[16];
+  unsigned programFrames_[16] = {};
   unsigned frame_ = 0;
   ShaderProgram shadowProgram_, skyProgram_, blobProgram_, particleProgram_, spriteProgram_, trailProgram_;
   GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;

@@ -18,10 +18,12 @@
 
 namespace dw::testing_render {
 
-inline std::unique_ptr<DesktopPlayer> openOffscreen(Engine& engine) {
+/// At `renderScale` (0: the player's own choice, which offscreen is full size).
+inline std::unique_ptr<DesktopPlayer> openOffscreen(Engine& engine, float renderScale = 0) {
   PlayerOptions options;
   options.window.offscreen = true;
   options.useDevices = false;
+  options.renderScale = renderScale;
   WindowError error;
   auto player = DesktopPlayer::open(engine, options, error);
   EXPECT_TRUE(player) << error.message;
