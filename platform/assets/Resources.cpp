@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/assets/ResourcePrefetch.h"
 #include "platform/core/JsonText.h"
 
 namespace dw {
@@ -93,6 +94,7 @@ Bytes readWholeFile(const std::filesystem::path& file) {
 }  // namespace
 
 Json readJsonFile(const std::filesystem::path& file) {
+  if (std::optional<Json> document = ResourcePrefetch::take(file)) return std::move(*document);
   return parseJsonText(readWholeFile<std::string>(file), file.string());
 }
 
