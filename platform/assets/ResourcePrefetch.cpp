@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "platform/assets/Resources.h"
 
@@ -22,6 +23,8 @@ struct PrefetchRegistry {
   std::mutex mutex;
   std::condition_variable changed;
   std::map<std::string, std::shared_ptr<ResourcePrefetch::Slot>, std::less<>> slots;
+  std::set<std::string, std::less<>> readByLoads;  // files read while a prefetch runs, before it got to them
+  int running = 0;
 };
 PrefetchRegistry& registry() {
   static PrefetchRegistry r;
@@ -54,6 +57,7 @@ ResourcePrefetch::ResourcePrefetch(const std::filesystem::path& sceneFile) : sce
   {
     std::lock_guard lock(r.mutex);
     const std::string file = sceneFile.string();
+    ++r.running;
     if (r.slots.count(file)) return;  // another load reads it ahead already
     sceneSlot_ = r.slots[file] = std::make_shared<Slot>();
     files_.push_back(file);
@@ -68,6 +72,7 @@ ResourcePrefetch::~ResourcePrefetch() {
   PrefetchRegistry& r = registry();
   std::lock_guard lock(r.mutex);
   for (const std::string& file : files_) r.slots.erase(file);
+  if (--r.running == 0) r.readByLoads.clear();
 }
 
 Json ResourcePrefetch::sceneDocument() {
@@ -85,9 +90,12 @@ std::optional<Json> ResourcePrefetch::take(const std::filesystem::path& file) {
   if (onPrefetchThread) return std::nullopt;
   PrefetchRegistry& r = registry();
   std::unique_lock lock(r.mutex);
-  if (r.slots.empty()) return std::nullopt;
+  if (r.running == 0) return std::nullopt;
   const auto it = r.slots.find(file.native());
-  if (it == r.slots.end()) return std::nullopt;
+  if (it == r.slots.end()) {
+    r.readByLoads.insert(file.native());  // so that no prefetch reads it again
+    return std::nullopt;
+  }
   const std::shared_ptr<Slot> slot = it->second;
   // A file being read is waited for; one still queued is read by the caller.
   r.changed.wait(lock, [&] { return slot->state != Slot::State::Reading; });
@@ -155,7 +163,7 @@ void ResourcePrefetch::run() {
     const std::vector<std::string> named = namedFiles(strings);
     std::lock_guard lock(r.mutex);
     for (auto it = named.rbegin(); it != named.rend(); ++it) {
-      if (r.slots.count(*it)) continue;  // read already, or by another prefetch
+      if (r.slots.count(*it) || r.readByLoads.count(*it)) continue;  // read already, or being read
       r.slots[*it] = std::make_shared<Slot>();
       files_.push_back(*it);
       queue_.push_front(*it);
