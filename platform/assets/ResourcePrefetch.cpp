@@ -26,7 +26,7 @@ struct PrefetchRegistry {
   std::set<std::string, std::less<>> readByLoads;  // files read while a prefetch runs, before it got to them
   int running = 0;
 };
-PrefetchRegistry& registry() {
+PrefetchRegistry& prefetchRegistry() {
   static PrefetchRegistry r;
   return r;
 }
@@ -35,7 +35,7 @@ PrefetchRegistry& registry() {
 thread_local bool onPrefetchThread = false;
 
 /// Every string of `document` that could be a resource path, in document order.
-void collectStrings(const Json& document, std::vector<std::string>& out) {
+void collectPrefetchStrings(const Json& document, std::vector<std::string>& out) {
   std::vector<const Json*> pending{&document};
   while (!pending.empty()) {
     const Json* j = pending.back();
@@ -53,7 +53,7 @@ void collectStrings(const Json& document, std::vector<std::string>& out) {
 }  // namespace
 
 ResourcePrefetch::ResourcePrefetch(const std::filesystem::path& sceneFile) : sceneFile_(sceneFile) {
-  PrefetchRegistry& r = registry();
+  PrefetchRegistry& r = prefetchRegistry();
   {
     std::lock_guard lock(r.mutex);
     const std::string file = sceneFile.string();
@@ -69,7 +69,7 @@ ResourcePrefetch::ResourcePrefetch(const std::filesystem::path& sceneFile) : sce
 ResourcePrefetch::~ResourcePrefetch() {
   stopping_ = true;
   if (thread_.joinable()) thread_.join();
-  PrefetchRegistry& r = registry();
+  PrefetchRegistry& r = prefetchRegistry();
   std::lock_guard lock(r.mutex);
   for (const std::string& file : files_) r.slots.erase(file);
   if (--r.running == 0) r.readByLoads.clear();
@@ -78,7 +78,7 @@ ResourcePrefetch::~ResourcePrefetch() {
 Json ResourcePrefetch::sceneDocument() {
   if (sceneSlot_) {
     // The scene file is the first this prefetch reads: wait until it is read.
-    PrefetchRegistry& r = registry();
+    PrefetchRegistry& r = prefetchRegistry();
     std::unique_lock lock(r.mutex);
     const std::shared_ptr<Slot> slot = sceneSlot_;
     r.changed.wait(lock, [&] { return slot->state != Slot::State::Queued && slot->state != Slot::State::Reading; });
@@ -88,7 +88,7 @@ Json ResourcePrefetch::sceneDocument() {
 
 std::optional<Json> ResourcePrefetch::take(const std::filesystem::path& file) {
   if (onPrefetchThread) return std::nullopt;
-  PrefetchRegistry& r = registry();
+  PrefetchRegistry& r = prefetchRegistry();
   std::unique_lock lock(r.mutex);
   if (r.running == 0) return std::nullopt;
   const auto it = r.slots.find(file.native());
@@ -128,7 +128,7 @@ std::vector<std::string> ResourcePrefetch::namedFiles(const std::vector<std::str
 
 void ResourcePrefetch::run() {
   onPrefetchThread = true;
-  PrefetchRegistry& r = registry();
+  PrefetchRegistry& r = prefetchRegistry();
   for (;;) {
     std::string file;
     std::shared_ptr<Slot> slot;
@@ -152,7 +152,7 @@ void ResourcePrefetch::run() {
       read = false;  // the loading thread reads the file again and reports what is wrong
     }
     std::vector<std::string> strings;
-    if (read) collectStrings(document, strings);
+    if (read) collectPrefetchStrings(document, strings);
     {
       std::lock_guard lock(r.mutex);
       slot->state = read ? Slot::State::Read : Slot::State::Failed;
