@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <system_error>
 
 #include "platform/assets/Resources.h"
 
@@ -63,7 +64,15 @@ ResourcePrefetch::ResourcePrefetch(const std::filesystem::path& sceneFile) : sce
     files_.push_back(file);
     queue_.push_back(file);
   }
-  thread_ = std::thread([this] { run(); });
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the load reads every file itself.
+    std::lock_guard lock(r.mutex);
+    r.slots.erase(files_.front());
+    files_.clear();
+    sceneSlot_ = nullptr;
+  }
 }
 
 ResourcePrefetch::~ResourcePrefetch() {
