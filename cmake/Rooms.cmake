@@ -17,8 +17,9 @@ function(dw_layer target)
   endif()
   add_library(${target} SHARED ${sources})
   # Calls to the library's own functions bind inside it at link time: the loader then has thousands fewer
-  # symbols to look up at every start (vtables, std::function handlers, template instances).
-  target_link_options(${target} PRIVATE "LINKER:-Bsymbolic-functions")
+  # symbols to look up at every start (vtables, std::function handlers, template instances). -O1 sizes
+  # the symbol hash table for the library's exports, so each of the lookups left walks shorter chains.
+  target_link_options(${target} PRIVATE "LINKER:-Bsymbolic-functions" "LINKER:-O1")
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   target_compile_definitions(${target} PUBLIC DW_ASSETS_DIR="${DW_ASSETS_DIR}")

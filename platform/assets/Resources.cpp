@@ -1,9 +1,14 @@
 #include "platform/assets/Resources.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/assets/ResourcePrefetch.h"
 #include "platform/core/JsonText.h"
 
 namespace dw {
@@ -62,25 +67,34 @@ std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>>& 
 }
 
 namespace {
-/// The whole file in one read, into a container of bytes or characters.
+/// The whole file in one read, into a container of bytes or characters. Plain system calls: a start-up
+/// reads a few hundred small files, and a stream's set-up and seeks cost more than the reading.
 template <class Bytes>
 Bytes readWholeFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(file.string() + ": cannot read the file");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
+  const auto fail = [&file] { return LoadError(file.string() + ": cannot read the file"); };
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail();
+  struct stat info {};
   Bytes bytes;
-  if (size > 0) {
-    bytes.resize(size_t(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok && info.st_size > 0) {
+    bytes.resize(size_t(info.st_size));
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+      const ssize_t got = ::read(fd, reinterpret_cast<char*>(bytes.data()) + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      ok = got > 0;
+      if (ok) done += size_t(got);
+    }
   }
-  if (!in || in.gcount() != std::max<std::streamoff>(size, 0)) throw LoadError(file.string() + ": cannot read the file");
+  ::close(fd);
+  if (!ok) throw fail();
   return bytes;
 }
 }  // namespace
 
 Json readJsonFile(const std::filesystem::path& file) {
+  if (std::optional<Json> document = ResourcePrefetch::take(file)) return std::move(*document);
   return parseJsonText(readWholeFile<std::string>(file), file.string());
 }
 

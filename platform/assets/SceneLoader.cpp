@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/assets/ResourcePrefetch.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/JsonText.h"
@@ -319,8 +320,10 @@ Scene* SceneLoader::loadText(Engine& engine, const std::string& text, const std:
 
 Scene* SceneLoader::loadFile(Engine& engine, const std::string& path) {
   const std::string file = resolveScenePath(path);
+  // The scene's resource files are read on another core while its objects are built.
+  ResourcePrefetch prefetch(file);
   try {
-    return &loadJsonOrThrow(engine, readJsonFile(file), file);
+    return &loadJsonOrThrow(engine, prefetch.sceneDocument(), file);
   } catch (const LoadError& e) {
     logError(e.what());
     return nullptr;

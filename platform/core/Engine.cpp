@@ -17,6 +17,29 @@ Engine::SceneLoader& sceneLoader() {
   static Engine::SceneLoader loader;
   return loader;
 }
+
+/// The first object for which `match` holds, in the order forEachObject visits them (the persistent
+/// scene's, then each scene's, depth first); the walk stops there.
+template <class Match>
+GameObject* firstEngineObject(const Scene& persistent, const std::vector<std::unique_ptr<Scene>>& scenes, Match match) {
+  std::vector<GameObject*> pending;
+  auto search = [&](const Scene& scene) -> GameObject* {
+    const auto& roots = scene.roots();
+    for (auto root = roots.rbegin(); root != roots.rend(); ++root) pending.push_back(root->get());
+    while (!pending.empty()) {
+      GameObject* o = pending.back();
+      pending.pop_back();
+      if (match(*o)) return o;
+      const auto& children = o->children();
+      for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(child->get());
+    }
+    return nullptr;
+  };
+  if (GameObject* o = search(persistent)) return o;
+  for (const auto& scene : scenes)
+    if (GameObject* o = search(*scene)) return o;
+  return nullptr;
+}
 }  // namespace
 
 template <class Fn>
@@ -435,19 +458,15 @@ GameObject* Engine::find(const std::string& nameOrPath) const {
     GameObject* o = persistent_->findPath(nameOrPath);
     return o && o->activeInHierarchy() ? o : nullptr;
   }
-  GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy() && !o.destroyPending() && o.name() == nameOrPath) found = &o;
+  return firstEngineObject(*persistent_, scenes_, [&](const GameObject& o) {
+    return o.name() == nameOrPath && o.activeInHierarchy() && !o.destroyPending();
   });
-  return found;
 }
 
 GameObject* Engine::findWithTag(const std::string& tag) const {
-  GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy() && !o.destroyPending() && o.compareTag(tag)) found = &o;
+  return firstEngineObject(*persistent_, scenes_, [&](const GameObject& o) {
+    return o.compareTag(tag) && o.activeInHierarchy() && !o.destroyPending();
   });
-  return found;
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
