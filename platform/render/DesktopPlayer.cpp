@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/graphics/Lighting.h"
 #include "platform/haptics/Haptics.h"
@@ -59,6 +60,12 @@ constexpr float kMenuFontScale = 1.5f;
 constexpr int kMostFixedFramesPerPicture = 4;
 // How often a store that cannot commit tries again while the player goes on.
 constexpr double kSaveRetrySeconds = 2;
+
+/// What `leaveForExit` left for the process's exit, held where a leak check still finds it.
+struct {
+  DesktopPlayer* player = nullptr;
+  AudioBackend* sound = nullptr;
+} leftForExit;
 
 }  // namespace
 
@@ -130,6 +137,15 @@ DesktopPlayer::~DesktopPlayer() {
   window_.reset();
   auto lock = lockSdlSubsystems();
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void DesktopPlayer::leaveForExit(std::unique_ptr<DesktopPlayer> player) {
+  if (!player) return;
+  // The engine's last moments play to a silent recorder; the device stops with the process.
+  if (auto* audio = player->engine_.findService<AudioSystem>())
+    if (dynamic_cast<SdlAudioBackend*>(&audio->backend()))
+      leftForExit.sound = audio->setBackend(std::make_unique<RecordingAudioBackend>(player->engine_.time())).release();
+  leftForExit.player = player.release();
 }
 
 glm::vec2 DesktopPlayer::toScreen(glm::vec2 w) const {

@@ -329,6 +329,29 @@ TEST(PlayCommand, NeedsADisplayUnlessOffscreen) {
   EXPECT_GT(std::filesystem::file_size(dir.path() / "shot.png"), 1000u);
 }
 
+// The player leaves the process without taking the window and GL down, but only once the game has shut
+// down: what the game saves as it quits is in the save, the screenshot and the scene dump are written
+// whole, and the exit code is the session's.
+TEST(PlayCommand, LeavesTheProcessOnlyOnceTheGameHasShutDown) {
+  ScratchDir dir;
+  const std::string save = dir.file("save.db");
+  const ProcessResult played = runDriftwood(dir, {"play", "--offscreen", "--scene", "sandbox", "--size", "320x180", "--save",
+                                                  save, "--frames", "3", "--screenshot", "shot.png", "--dump-scene",
+                                                  "scene.json"});
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(runDriftwood(dir, {"save", "--save", save, "get", "sandbox.quitFrame"}).out, "3\n");
+  const std::string shot = readFile(dir.file("shot.png"));
+  const std::string pngEnd("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+  ASSERT_GT(shot.size(), pngEnd.size());
+  EXPECT_EQ(shot.substr(shot.size() - pngEnd.size()), pngEnd) << "the screenshot is cut short";
+  EXPECT_NO_THROW(Json::parse(readFile(dir.file("scene.json")))) << "the scene dump is cut short";
+
+  const ProcessResult unwritable = runDriftwood(dir, {"play", "--offscreen", "--scene", "sandbox", "--save", ":memory:",
+                                                      "--frames", "1", "--screenshot", dir.file("no/such/folder/shot.png")});
+  EXPECT_EQ(unwritable.exitCode, 1);
+  EXPECT_THAT(unwritable.err, HasSubstr("cannot write the screenshot"));
+}
+
 TEST(PlayCommand, PlaysAnInputScriptIntoTheWindowedGame) {
   ScratchDir dir;
   const std::vector<std::string> play = {"play", "--offscreen", "--scene", "sandbox", "--save", ":memory:", "--frames", "30"};
