@@ -5,7 +5,14 @@
 #include <cstdio>
 #include <iostream>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // GCC
+#define DRIFTWOOD_LEAK_CHECK 1
+#elif defined(__has_feature)  // Clang
+#if __has_feature(address_sanitizer)
+#define DRIFTWOOD_LEAK_CHECK 1
+#endif
+#endif
+#if defined(DRIFTWOOD_LEAK_CHECK)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -22,7 +29,7 @@ namespace {
   std::clog.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(DRIFTWOOD_LEAK_CHECK)
   __lsan_do_leak_check();
 #endif
   _exit(exitCode);
