@@ -61,10 +61,11 @@ constexpr int kMostFixedFramesPerPicture = 4;
 // How often a store that cannot commit tries again while the player goes on.
 constexpr double kSaveRetrySeconds = 2;
 
-/// What `leaveForExit` left for the process's exit, held where a leak check still finds it.
+/// What `leaveForExit` left for the process's exit, held where a leak check still finds it (volatile:
+/// nothing reads it, which must not let the compiler drop it).
 struct {
-  DesktopPlayer* player = nullptr;
-  AudioBackend* sound = nullptr;
+  DesktopPlayer* volatile player = nullptr;
+  AudioBackend* volatile sound = nullptr;
 } leftForExit;
 
 }  // namespace
