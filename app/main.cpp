@@ -1,10 +1,41 @@
 // driftwood: the desktop player, the headless runner and the save tools.
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <iostream>
+
+#if defined(__SANITIZE_ADDRESS__)  // GCC
+#define DRIFTWOOD_LEAK_CHECK 1
+#elif defined(__has_feature)  // Clang
+#if __has_feature(address_sanitizer)
+#define DRIFTWOOD_LEAK_CHECK 1
+#endif
+#endif
+#if defined(DRIFTWOOD_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "app/Commands.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+/// Ends the process once the command has shut the game down (its objects destroyed, the save closed
+/// and durable, its files written): what is still buffered is written out, and the libraries are not
+/// taken down one by one (the GL driver's and SDL's own teardown, dozens of libraries' destructors),
+/// which nothing needs. A sanitizer build checks for leaks first, as a normal exit would.
+[[noreturn]] void leaveProcess(int exitCode) {
+  std::cout.flush();
+  std::clog.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+#if defined(DRIFTWOOD_LEAK_CHECK)
+  __lsan_do_leak_check();
+#endif
+  _exit(exitCode);
+}
+
+int runCommand(int argc, char** argv) {
   CLI::App app{"Driftwood: island survival and crafting.", "driftwood"};
   app.require_subcommand(0, 1);
   int exitCode = 0;
@@ -23,3 +54,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { leaveProcess(runCommand(argc, argv)); }

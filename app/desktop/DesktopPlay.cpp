@@ -83,6 +83,11 @@ bool startRecording(Engine& engine, const PlayOptions& o, const std::string& sce
   return true;
 }
 
+/// A fixed frame time makes the picture the same on every machine.
+bool fixedFrameSession(const PlayOptions& o) { return o.frames >= 0 || !o.screenshot.empty(); }
+
+int playSession(Engine& engine, DesktopPlayer& player, const PlayOptions& o, std::optional<SdlEventScript>& events);
+
 int play(const PlayOptions& o) {
   // Mesa reallocates a large buffer every frame; keep it from going back to the system each time.
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
@@ -135,11 +140,8 @@ int play(const PlayOptions& o) {
   const std::string scene = SceneLoader::resolveScenePath(o.scene.empty() ? defaultScenePath() : o.scene);
   const bool recorded = !o.recordFile.empty();
   if (recorded && !startRecording(engine, o, scene, std::move(recording))) return 2;
-  InputRecorder* recorder = engine.findService<InputRecorder>();
-  // A fixed frame time makes the picture the same on every machine; a session played in real time
-  // starts with a frame of no time.
-  const bool fixedFrames = o.frames >= 0 || !o.screenshot.empty();
-  const double firstFrameTime = fixedFrames || recorded ? kFixedFrameTime : 0;
+  // A session played in real time starts with a frame of no time.
+  const double firstFrameTime = fixedFrameSession(o) || recorded ? kFixedFrameTime : 0;
   bool loaded = false;
   WindowError error;
   // The scene loads and its first frame runs while the window and GL open.
@@ -156,7 +158,18 @@ int play(const PlayOptions& o) {
   }
   if (!loaded) return 2;
   logInfo("Playing " + scene + (recorded ? ", recording the input to " + o.recordFile : ""));
+  const int exitCode = playSession(engine, *player, o, events);
+  // The process ends right after: the window and GL go with it, not one by one.
+  DesktopPlayer::leaveForExit(std::move(player));
+  return exitCode;
+}
 
+/// Plays the opened session to its end; its exit code.
+int playSession(Engine& engine, DesktopPlayer& player, const PlayOptions& o, std::optional<SdlEventScript>& events) {
+  InputPlayer& input = engine.service<InputPlayer>();
+  InputRecorder* recorder = engine.findService<InputRecorder>();
+  const bool recorded = !o.recordFile.empty();
+  const bool fixedFrames = fixedFrameSession(o);
   // Every ending closes the recording and writes the scene dump.
   const auto endSession = [&]() -> int {
     if (recorder) recorder->finish();
@@ -168,15 +181,15 @@ int play(const PlayOptions& o) {
   };
   if (!fixedFrames) {
     // A recorded session advances a fixed time per frame, as a replay does.
-    player->run(recorded ? kFixedFrameTime : 0);
+    player.run(recorded ? kFixedFrameTime : 0);
     const int ended = endSession();
     return engine.sceneLoadFailed() ? 2 : ended;
   }
   const long frames = o.frames < 0 ? 1 : std::max(1L, o.frames);
   for (long i = 0; i < frames; ++i) {
-    if (events) events->pushDue(i + 1, player->window().windowId());
-    if (i == frames - 1 && !o.screenshot.empty()) player->requestScreenshot(o.screenshot);
-    if (!player->step(kFixedFrameTime) || input.failed()) break;
+    if (events) events->pushDue(i + 1, player.window().windowId());
+    if (i == frames - 1 && !o.screenshot.empty()) player.requestScreenshot(o.screenshot);
+    if (!player.step(kFixedFrameTime) || input.failed()) break;
   }
   engine.notifyQuit();
   if (const int ended = endSession()) return ended;
@@ -185,7 +198,7 @@ int play(const PlayOptions& o) {
     return 2;
   }
   if (engine.sceneLoadFailed()) return 2;
-  return o.screenshot.empty() || player->lastScreenshotSaved() ? 0 : 1;
+  return o.screenshot.empty() || player.lastScreenshotSaved() ? 0 : 1;
 }
 
 }  // namespace

@@ -14,11 +14,12 @@ AudioSystem::AudioSystem(Engine& engine) {
 
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
-  if (!backend) return;
+std::unique_ptr<AudioBackend> AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
+  if (!backend) return nullptr;
   recording_ = dynamic_cast<RecordingAudioBackend*>(backend.get());
-  backend_ = std::move(backend);
+  std::swap(backend_, backend);
   applyMaster();
+  return backend;
 }
 
 void AudioSystem::setMuted(bool muted) {

@@ -18,8 +18,9 @@ public:
   ~AudioSystem() override;
 
   AudioBackend& backend() { return *backend_; }
-  /// Voices started on the old backend are lost; set it before anything plays.
-  void setBackend(std::unique_ptr<AudioBackend> backend);
+  /// Voices started on the old backend are lost; set it before anything plays. Returns the old one (null
+  /// when `backend` is), for a caller that lets it go in its own time.
+  std::unique_ptr<AudioBackend> setBackend(std::unique_ptr<AudioBackend> backend);
   /// The recorder, when it is the backend.
   RecordingAudioBackend* recording() const { return recording_; }
 

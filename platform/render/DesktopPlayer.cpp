@@ -13,6 +13,7 @@
 #include <imgui.h>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/RecordingAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/graphics/Lighting.h"
 #include "platform/haptics/Haptics.h"
@@ -62,6 +63,13 @@ constexpr float kMenuFontScale = 1.5f;
 constexpr int kMostFixedFramesPerPicture = 4;
 // How often a store that cannot commit tries again while the player goes on.
 constexpr double kSaveRetrySeconds = 2;
+
+/// What `leaveForExit` left for the process's exit, held where a leak check still finds it (volatile:
+/// nothing reads it, which must not let the compiler drop it).
+struct {
+  DesktopPlayer* volatile player = nullptr;
+  AudioBackend* volatile sound = nullptr;
+} leftForExit;
 
 }  // namespace
 
@@ -144,6 +152,15 @@ DesktopPlayer::~DesktopPlayer() {
   window_.reset();
   auto lock = lockSdlSubsystems();
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void DesktopPlayer::leaveForExit(std::unique_ptr<DesktopPlayer> player) {
+  if (!player) return;
+  // The engine's last moments play to a silent recorder; the device stops with the process.
+  if (auto* audio = player->engine_.findService<AudioSystem>())
+    if (dynamic_cast<SdlAudioBackend*>(&audio->backend()))
+      leftForExit.sound = audio->setBackend(std::make_unique<RecordingAudioBackend>(player->engine_.time())).release();
+  leftForExit.player = player.release();
 }
 
 glm::vec2 DesktopPlayer::toScreen(glm::vec2 w) const {

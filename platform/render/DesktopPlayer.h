@@ -64,7 +64,14 @@ public:
   /// meanwhile in the next. No frame runs ahead when `load` returns false.
   static std::unique_ptr<DesktopPlayer> open(Engine& engine, const PlayerOptions& options, WindowError& error,
                                              const std::function<bool()>& load = {}, double firstFrameTime = 0);
+  /// Closes the sound device, the GL objects, the context and the window, and lets go of SDL.
   ~DesktopPlayer();
+  /// For a process about to end, in place of destroying the player: the window, the GL context, SDL and
+  /// the sound device are left for the process's exit, which takes them down with everything else far
+  /// faster than closing them one by one (the GL driver's own teardown is tens of milliseconds, and the
+  /// sound device's close waits out its last buffers). The engine may be destroyed after; nothing of
+  /// the player runs again. Tests and library callers destroy the player, which closes everything.
+  static void leaveForExit(std::unique_ptr<DesktopPlayer> player);
   DesktopPlayer(const DesktopPlayer&) = delete;
   DesktopPlayer& operator=(const DesktopPlayer&) = delete;
 

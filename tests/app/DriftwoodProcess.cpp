@@ -55,8 +55,9 @@ std::filesystem::path scenarioFile(const std::string& name) {
 
 namespace {
 
-ProcessResult run(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input,
-                  std::optional<std::chrono::milliseconds> killAfter) {
+/// Starts driftwood with `args` in `dir`, stdin from `input` and its output to files there.
+pid_t start(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input,
+            const std::vector<std::string>& extraEnv) {
   const char* bin = DRIFTWOOD_BIN;  // the executable this build made
   const std::string in = dir.write(".stdin", input), out = dir.file(".stdout"), err = dir.file(".stderr");
 
@@ -67,14 +68,18 @@ ProcessResult run(const ScratchDir& dir, const std::vector<std::string>& args, c
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&files, dir.path().c_str());
 
-  std::vector<std::string> env;
   // Its own save folder, and never a window on the developer's screen.
-  for (char** e = environ; *e; ++e) {
-    const std::string var = *e;
-    if (var.rfind("XDG_DATA_HOME=", 0) != 0 && var.rfind("DISPLAY=", 0) != 0 && var.rfind("WAYLAND_DISPLAY=", 0) != 0)
-      env.push_back(var);
-  }
+  std::vector<std::string> env = extraEnv;
   env.push_back("XDG_DATA_HOME=" + (dir.path() / "data").string());
+  const auto overridden = [&](const std::string& var) {
+    for (const char* name : {"XDG_DATA_HOME=", "DISPLAY=", "WAYLAND_DISPLAY="})
+      if (var.rfind(name, 0) == 0) return true;
+    for (const std::string& e : extraEnv)
+      if (var.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
+    return false;
+  };
+  for (char** e = environ; *e; ++e)
+    if (!overridden(*e)) env.push_back(*e);
   std::vector<char*> envp, argv{const_cast<char*>(bin)};
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -86,6 +91,12 @@ ProcessResult run(const ScratchDir& dir, const std::vector<std::string>& args, c
   const int spawned = posix_spawn(&pid, bin, &files, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + bin);
+  return pid;
+}
+
+ProcessResult run(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input,
+                  std::optional<std::chrono::milliseconds> killAfter) {
+  const pid_t pid = start(dir, args, input, {});
   int status = 0;
   if (killAfter) {
     const auto deadline = std::chrono::steady_clock::now() + *killAfter;
@@ -103,12 +114,21 @@ ProcessResult run(const ScratchDir& dir, const std::vector<std::string>& args, c
 
   ProcessResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = readFile(out);
-  result.err = readFile(err);
+  result.out = readFile(dir.file(".stdout"));
+  result.err = readFile(dir.file(".stderr"));
   return result;
 }
 
 }  // namespace
+
+RunningDriftwood::RunningDriftwood(const ScratchDir& dir, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& env)
+    : pid_(start(dir, args, "", env)) {}
+
+RunningDriftwood::~RunningDriftwood() {
+  ::kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
 
 ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& input) {
   return run(dir, args, input, std::nullopt);

@@ -37,6 +37,20 @@ ProcessResult runDriftwood(const ScratchDir& dir, const std::vector<std::string>
 ProcessResult runDriftwoodKilledAfter(const ScratchDir& dir, const std::vector<std::string>& args,
                                       std::chrono::milliseconds killAfter);
 
+/// A driftwood started as `runDriftwood` starts it, with `env` ("NAME=value") over the test's own
+/// environment, left running for the test to look at; killed when it goes.
+class RunningDriftwood {
+public:
+  RunningDriftwood(const ScratchDir& dir, const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+  ~RunningDriftwood();
+  RunningDriftwood(const RunningDriftwood&) = delete;
+  RunningDriftwood& operator=(const RunningDriftwood&) = delete;
+  int pid() const { return pid_; }
+
+private:
+  int pid_ = 0;
+};
+
 std::string readFile(const std::string& path);
 /// The shipped asset folder ($DRIFTWOOD_ASSETS).
 std::filesystem::path assetsDir();

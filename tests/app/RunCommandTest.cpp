@@ -1,10 +1,12 @@
 // driftwood run end to end: the real executable, the sandbox scene, input scripts and dumps.
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -327,6 +329,75 @@ TEST(PlayCommand, NeedsADisplayUnlessOffscreen) {
       dir, {"play", "--offscreen", "--scene", "sandbox", "--save", ":memory:", "--frames", "3", "--screenshot", "shot.png"});
   EXPECT_EQ(shot.exitCode, 0) << shot.err;
   EXPECT_GT(std::filesystem::file_size(dir.path() / "shot.png"), 1000u);
+}
+
+// The player leaves the process without taking the window and GL down, but only once the game has shut
+// down: what the game saves as it quits is in the save, the screenshot and the scene dump are written
+// whole, and the exit code is the session's.
+TEST(PlayCommand, LeavesTheProcessOnlyOnceTheGameHasShutDown) {
+  ScratchDir dir;
+  const std::string save = dir.file("save.db");
+  const ProcessResult played = runDriftwood(dir, {"play", "--offscreen", "--scene", "sandbox", "--size", "320x180", "--save",
+                                                  save, "--frames", "3", "--screenshot", "shot.png", "--dump-scene",
+                                                  "scene.json"});
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(runDriftwood(dir, {"save", "--save", save, "get", "sandbox.quitFrame"}).out, "3\n");
+  const std::string shot = readFile(dir.file("shot.png"));
+  const std::string pngEnd("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+  ASSERT_GT(shot.size(), pngEnd.size());
+  EXPECT_EQ(shot.substr(shot.size() - pngEnd.size()), pngEnd) << "the screenshot is cut short";
+  EXPECT_NO_THROW(Json::parse(readFile(dir.file("scene.json")))) << "the scene dump is cut short";
+
+  const ProcessResult unwritable = runDriftwood(dir, {"play", "--offscreen", "--scene", "sandbox", "--save", ":memory:",
+                                                      "--frames", "1", "--screenshot", dir.file("no/such/folder/shot.png")});
+  EXPECT_EQ(unwritable.exitCode, 1);
+  EXPECT_THAT(unwritable.err, HasSubstr("cannot write the screenshot"));
+}
+
+/// The names and allowed CPUs ("Cpus_allowed_list") of a running process's threads.
+std::vector<std::pair<std::string, std::string>> threadCpus(int pid) {
+  std::vector<std::pair<std::string, std::string>> threads;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::string name = readFile((task.path() / "comm").string()), cpus;
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    std::istringstream status(readFile((task.path() / "status").string()));
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("Cpus_allowed_list:", 0) == 0) cpus = line.substr(line.find_first_not_of(" \t", 18));
+    threads.emplace_back(name, cpus);
+  }
+  return threads;
+}
+
+// Mesa's software rasteriser moves the thread that opens GL onto every CPU of the machine and gives
+// its shader-cache thread all of them, whatever the process was allowed: every thread of the player
+// stays on the CPUs it was started on.
+TEST(PlayCommand, EveryThreadStaysOnTheCpusThePlayerWasStartedOn) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "a single CPU leaves nothing to stray to";
+  int cpu = 0;
+  while (!CPU_ISSET(cpu, &allowed)) ++cpu;
+  ScratchDir dir;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // the player inherits this thread's CPUs
+  // The shader cache's thread starts with the GL context and lasts until exit.
+  RunningDriftwood player(dir, {"play", "--offscreen", "--scene", "sandbox", "--size", "64x64", "--save", ":memory:",
+                                "--frames", "1000000"},
+                          {"MESA_SHADER_CACHE_DIR=" + dir.file("shader-cache"), "MESA_SHADER_CACHE_DISABLE=false"});
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  const auto cacheThreadStarted = [&] {
+    for (const auto& [name, cpus] : threadCpus(player.pid()))
+      if (name.find(":disk$") != std::string::npos) return true;
+    return false;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!cacheThreadStarted() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(cacheThreadStarted()) << readFile(dir.file(".stderr"));
+  for (const auto& [name, cpus] : threadCpus(player.pid())) EXPECT_EQ(cpus, std::to_string(cpu)) << name;
 }
 
 TEST(PlayCommand, PlaysAnInputScriptIntoTheWindowedGame) {

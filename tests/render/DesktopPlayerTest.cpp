@@ -327,6 +327,27 @@ TEST(DesktopPlayerTest, ProgressThatCannotBeSavedIsShownAndRetried) {
   EXPECT_EQ(store.getInt("coins"), 3);
 }
 
+// A process about to end leaves the window, GL and the sound device to its exit; the engine, destroyed
+// after, ends on a silent sound of its own and never reaches the device or the player again.
+TEST(DesktopPlayerTest, APlayerLeftForTheProcessExitKeepsItsWindowAndLetsTheEngineGoFirst) {
+  auto world = std::make_unique<HeadlessWorld>();
+  PlayerOptions options;
+  options.window.offscreen = true;  // with the devices: SDL's sound
+  WindowError error;
+  std::unique_ptr<DesktopPlayer> player = DesktopPlayer::open(
+      world->engine(), options, error,
+      [&] { return SceneLoader::loadFile(world->engine(), (kHere / "shore.json").string()) != nullptr; }, 1.0 / 55.0);
+  ASSERT_TRUE(player) << error.message;
+  ASSERT_TRUE(player->step(1.0 / 55.0));
+  AudioSystem& audio = world->engine().service<AudioSystem>();
+  ASSERT_EQ(audio.recording(), nullptr) << "the player plays through SDL";
+
+  DesktopPlayer::leaveForExit(std::move(player));
+  EXPECT_NE(audio.recording(), nullptr);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window and SDL's video were closed";
+  world.reset();
+}
+
 TEST(DesktopPlayerTest, TheSoundSwitchStartsFromTheStoreAndWritesThrough) {
   HeadlessWorld world;
   world.store().setInt("sfx", 0);
