@@ -2,6 +2,8 @@
 // Handles to engine objects that read as null once their target is gone, so game code never
 // holds a pointer that can dangle.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace dw {
@@ -12,16 +14,30 @@ public:
   Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() = default;
+  virtual ~Object() {
+    if (life_) noteLifeEnd();
+  }
 
   std::weak_ptr<void> lifeToken() const { return life_; }
   bool alive() const { return life_ != nullptr; }
 
+  /// How many objects' lives have ended, on any thread: while it reads the same, every object seen
+  /// alive since is alive still. Only grows.
+  static uint64_t lifeEnds() { return lifeEnds_.load(std::memory_order_relaxed); }
+
 private:
   friend class Engine;
   /// Called by the destruction sweep: every handle to this object now reads null.
-  void expireLife() { life_.reset(); }
+  void expireLife() {
+    if (!life_) return;
+    life_.reset();
+    noteLifeEnd();
+  }
+  // Counted as the token expires, or as an object never swept is freed, so always before its memory
+  // can be reused.
+  static void noteLifeEnd() { lifeEnds_.fetch_add(1, std::memory_order_relaxed); }
 
+  static inline std::atomic<uint64_t> lifeEnds_{0};
   std::shared_ptr<void> life_ = std::make_shared<char>(0);
 };
 

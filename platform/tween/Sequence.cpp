@@ -15,15 +15,15 @@ bool SequenceState::append(const std::shared_ptr<TweenState>& tween, const char*
   else if (tween->totalDuration() < 0) *why = "the tween loops without end";
   else {
     tween->inSequence = true;
-    steps_.push_back({tween, nullptr, length_, tween->totalDuration()});
-    length_ += tween->totalDuration();
+    steps_.push_back({tween, nullptr, loopDuration(), tween->totalDuration()});
+    setLoopDuration(loopDuration() + tween->totalDuration());
     return true;
   }
   return false;
 }
 
 void SequenceState::appendCallback(std::function<void()> callback) {
-  steps_.push_back({nullptr, std::move(callback), length_, 0});
+  steps_.push_back({nullptr, std::move(callback), loopDuration(), 0});
 }
 
 void SequenceState::forEachChild(const std::function<void(TweenState&)>& fn) {
@@ -35,13 +35,13 @@ void SequenceState::forEachChild(const std::function<void(TweenState&)>& fn) {
 }
 
 void SequenceState::render(float t) {
-  const double at = double(t) * length_;
+  const double at = double(t) * loopDuration();
   if (at >= playhead_) playForward(at);
   else playBackward(at);
 }
 
 void SequenceState::restartLoop() {
-  playForward(length_);  // finish the loop that ended, so every step's end and call happens
+  playForward(loopDuration());  // finish the loop that ended, so every step's end and call happens
   playBackward(0);
   playhead_ = -1;
 }

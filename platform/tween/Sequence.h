@@ -17,12 +17,11 @@ public:
 
   /// Takes `tween` (not yet started, not looping forever) as the next step; false if it cannot.
   bool append(const std::shared_ptr<TweenState>& tween, const char** why);
-  void appendInterval(double seconds) { length_ += std::max(0.0, seconds); }
+  void appendInterval(double seconds) { setLoopDuration(loopDuration() + std::max(0.0, seconds)); }
   void appendCallback(std::function<void()> callback);
   void forEachChild(const std::function<void(TweenState&)>& fn) override;
 
 protected:
-  double loopDuration() const override { return length_; }
   void render(float t) override;
   void restartLoop() override;
 
@@ -36,7 +35,6 @@ private:
   void playBackward(double to);
 
   std::vector<Step> steps_;
-  double length_ = 0;
   double playhead_ = -1;  // sequence time last played; before the start until the first step
 };
 

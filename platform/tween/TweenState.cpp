@@ -22,6 +22,7 @@ const std::string& TweenState::id() const {
 void TweenState::setTarget(const Object* target) {
   target_ = Ref<Object>(const_cast<Object*>(target));
   hasTarget_ = target != nullptr;
+  targetSeenAt_ = Object::lifeEnds() - 1;  // looked at on the next check
 }
 
 double TweenState::totalDuration() const {
@@ -44,7 +45,7 @@ void TweenState::goTo(double position) {
     if (killed_ || targetGone()) return;
   }
   const double run = std::max(0.0, position - delay);
-  const double loopLength = loopDuration();
+  const double loopLength = loopLength_;
   const bool endless = loops < 0 && loopLength > 0;
   if (!endless && run + kTimeSlack >= loopLength * loopCount()) {
     if (completed_) return;
@@ -56,7 +57,7 @@ void TweenState::goTo(double position) {
     return;
   }
   completed_ = false;  // a sequence playing backwards can bring a finished tween back
-  const double loopsRun = run / loopLength;
+  const double loopsRun = run * perLoop_;
   const auto loop = int64_t(loopsRun);
   if (loop != loopIndex_) {
     if (loop > loopIndex_ && loopType == LoopType::Restart) restartLoop();

@@ -50,7 +50,16 @@ public:
   /// Tweens with a target stop silently, without writing or calling back, once it is gone.
   void setTarget(const Object* target);
   const Object* target() const { return target_.get(); }
-  bool targetGone() const { return hasTarget_ && !target_; }
+  bool targetGone() const {
+    if (!hasTarget_) return false;
+    // While no object anywhere has ended since the target was last seen alive, it still is: the
+    // runner's walk then reads nothing of the target's own.
+    const uint64_t ends = Object::lifeEnds();
+    if (ends == targetSeenAt_) return false;
+    if (!target_) return true;
+    targetSeenAt_ = ends;
+    return false;
+  }
 
   /// Moves forward by `seconds` along the timeline.
   void advance(double seconds) { goTo(position_ + seconds); }
@@ -75,6 +84,8 @@ public:
   bool started() const { return started_; }
   /// Delay plus every loop; negative when it loops without end.
   double totalDuration() const;
+  /// Length of one loop in seconds.
+  double loopDuration() const { return loopLength_; }
 
   /// Sets the start value instead of reading it when the tween starts; false if the value's type
   /// does not suit this tween.
@@ -85,8 +96,10 @@ public:
   virtual void forEachChild(const std::function<void(TweenState&)>&) {}
 
 protected:
-  /// Length of one loop in seconds.
-  virtual double loopDuration() const = 0;
+  void setLoopDuration(double seconds) {
+    loopLength_ = seconds;
+    perLoop_ = 1 / seconds;  // so a step multiplies instead of dividing
+  }
   /// Runs once, when the delay has passed: reads start values.
   virtual void begin() {}
   /// Writes the state at eased progress `t` of a loop (beyond [0, 1] for back and elastic eases).
@@ -108,9 +121,13 @@ private:
   bool completed_ = false;
   bool killed_ = false;
   double position_ = 0;
+  double loopLength_ = 0;
+  double perLoop_ = 0;
   int64_t loopIndex_ = 0;
-  Ref<Object> target_;
+  /// Object::lifeEnds() when the target was last seen alive.
+  mutable uint64_t targetSeenAt_ = 0;
   std::unique_ptr<Extras> extras_;
+  Ref<Object> target_;  // read only when some object has ended since the last look
 };
 
 }  // namespace dw

@@ -48,7 +48,8 @@ template <class T>
 class OffsetTween : public TweenState {
 public:
   OffsetTween(ChannelAccess<T> access, const std::vector<glm::vec3>& points, float duration)
-      : access_(access), duration_(duration) {
+      : access_(access) {
+    setLoopDuration(duration);
     ease = Ease::Linear;  // the swings carry their own shape
     for (const glm::vec3& p : points) {
       if constexpr (std::is_same_v<T, glm::quat>) {
@@ -64,7 +65,6 @@ public:
   }
 
 protected:
-  double loopDuration() const override { return duration_; }
   void begin() override {
     origin_ = access_.get();
     // Turned from the start once here, so each step only blends two neighbours: for a unit start,
@@ -89,7 +89,6 @@ protected:
 private:
   ChannelAccess<T> access_;
   std::vector<T> points_;  // first and last are no offset; rotations are turned from the start once it is read
-  float duration_;
   T origin_{};
 };
 

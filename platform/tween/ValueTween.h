@@ -95,7 +95,9 @@ public:
     requires std::is_same_v<Access, FunctionAccess<T>>
       : ValueTween(Access{std::move(get), std::move(set)}, end, duration) {}
   ValueTween(Access access, const T& end, float duration)
-      : access_(std::move(access)), duration_(duration), end_(end) {}
+      : access_(std::move(access)), end_(end) {
+    setLoopDuration(duration);
+  }
 
   bool assignFrom(const std::any& value) override {
     if constexpr (std::is_same_v<T, glm::quat>) {  // blends along the sphere need unit ends
@@ -117,7 +119,6 @@ public:
   }
 
 protected:
-  double loopDuration() const override { return duration_; }
   void begin() override {
     if (!hasFrom_) from_ = access_.get();
     to_ = relative_ ? TweenValue<T>::offset(from_, end_) : end_;
@@ -136,7 +137,6 @@ private:
   // What each step reads first, then what only the start and the ends do.
   Access access_;
   typename TweenValue<T>::Path path_{};
-  float duration_;
   bool hasFrom_ = false;
   bool relative_ = false;
   T end_, from_{}, to_{};

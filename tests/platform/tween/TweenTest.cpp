@@ -204,6 +204,27 @@ TEST_F(Tweens, DestroyedTargetStopsSilently) {
   EXPECT_EQ(tween::runner().size(), 0u);
 }
 
+// An unload frees its objects at once, even from a callback: a later tween of the same frame whose
+// target it took must stop without touching the freed transform.
+TEST_F(Tweens, TargetFreedByAnEarlierCallbackOfTheFrameIsNotStepped) {
+  Scene& side = w.engine().createScene("Side");
+  GameObject& crate = side.createObject("Crate");
+  bool unloadNow = false;
+  tweenValue(10, 5).onUpdate([&] {
+    if (!unloadNow) return;
+    unloadNow = false;
+    w.engine().unloadScene(side);
+  });
+  int crateSteps = 0;
+  tween::move(crate.transform(), {1, 1, 1}, 5).onUpdate([&crateSteps] { ++crateSteps; });
+  w.stepFrames(3);
+  ASSERT_EQ(crateSteps, 3);  // its target was seen alive each frame
+  unloadNow = true;
+  w.stepFrames(3);
+  EXPECT_EQ(crateSteps, 3);
+  EXPECT_EQ(tween::runner().size(), 1u);
+}
+
 TEST_F(Tweens, CallbacksMayStartAndKillTweens) {
   Gauge* g = gauge;
   Tween second;
