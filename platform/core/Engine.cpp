@@ -18,28 +18,6 @@ Engine::SceneLoader& sceneLoader() {
   return loader;
 }
 
-/// The first object for which `match` holds, in the order forEachObject visits them (the persistent
-/// scene's, then each scene's, depth first); the walk stops there.
-template <class Match>
-GameObject* firstEngineObject(const Scene& persistent, const std::vector<std::unique_ptr<Scene>>& scenes, Match match) {
-  std::vector<GameObject*> pending;
-  auto search = [&](const Scene& scene) -> GameObject* {
-    const auto& roots = scene.roots();
-    for (auto root = roots.rbegin(); root != roots.rend(); ++root) pending.push_back(root->get());
-    while (!pending.empty()) {
-      GameObject* o = pending.back();
-      pending.pop_back();
-      if (match(*o)) return o;
-      const auto& children = o->children();
-      for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(child->get());
-    }
-    return nullptr;
-  };
-  if (GameObject* o = search(persistent)) return o;
-  for (const auto& scene : scenes)
-    if (GameObject* o = search(*scene)) return o;
-  return nullptr;
-}
 }  // namespace
 
 template <class Fn>
@@ -441,14 +419,26 @@ void Engine::notifyQuit() {
 
 // --- finding ---
 
-void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    fn(o);
-    for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+GameObject* Engine::findFirstObject(const std::function<bool(GameObject&)>& match) const {
+  std::function<GameObject*(GameObject&)> walk = [&](GameObject& o) -> GameObject* {
+    if (match(o)) return &o;
+    for (size_t i = 0; i < o.children_.size(); ++i)
+      if (GameObject* found = walk(*o.children_[i])) return found;
+    return nullptr;
   };
-  for (size_t i = 0; i < persistent_->roots_.size(); ++i) walk(*persistent_->roots_[i]);
+  for (size_t i = 0; i < persistent_->roots_.size(); ++i)
+    if (GameObject* found = walk(*persistent_->roots_[i])) return found;
   for (auto& scene : scenes_)
-    for (size_t i = 0; i < scene->roots_.size(); ++i) walk(*scene->roots_[i]);
+    for (size_t i = 0; i < scene->roots_.size(); ++i)
+      if (GameObject* found = walk(*scene->roots_[i])) return found;
+  return nullptr;
+}
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
+  findFirstObject([&](GameObject& o) {
+    fn(o);
+    return false;
+  });
 }
 
 GameObject* Engine::find(const std::string& nameOrPath) const {
@@ -458,13 +448,13 @@ GameObject* Engine::find(const std::string& nameOrPath) const {
     GameObject* o = persistent_->findPath(nameOrPath);
     return o && o->activeInHierarchy() ? o : nullptr;
   }
-  return firstEngineObject(*persistent_, scenes_, [&](const GameObject& o) {
+  return findFirstObject([&](GameObject& o) {
     return o.name() == nameOrPath && o.activeInHierarchy() && !o.destroyPending();
   });
 }
 
 GameObject* Engine::findWithTag(const std::string& tag) const {
-  return firstEngineObject(*persistent_, scenes_, [&](const GameObject& o) {
+  return findFirstObject([&](GameObject& o) {
     return o.compareTag(tag) && o.activeInHierarchy() && !o.destroyPending();
   });
 }

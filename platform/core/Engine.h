@@ -113,6 +113,8 @@ public:
   std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
   /// Every object in scene order (persistent scene first), depth first.
   void forEachObject(const std::function<void(GameObject&)>& fn) const;
+  /// The first object, in forEachObject's order, for which `match` holds; the walk stops there.
+  GameObject* findFirstObject(const std::function<bool(GameObject&)>& match) const;
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const;
   template <class T>
@@ -212,9 +214,10 @@ private:
 template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
   T* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (found || (!includeInactive && !o.activeInHierarchy())) return;
+  findFirstObject([&](GameObject& o) {
+    if (!includeInactive && !o.activeInHierarchy()) return false;
     found = o.getComponent<T>();
+    return found != nullptr;
   });
   return found;
 }
